@@ -1,0 +1,97 @@
+// Runs arbitrary input through the whole dialogue in memory. After every pass
+// the tree must keep its invariants and hold exactly what a std::multiset fed
+// the same operations holds; a traversal must write exactly its values.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "avl_tree.h"
+#include "console.h"
+#include "menu_loop.h"
+#include "tree_invariants.h"
+
+namespace {
+
+struct Model {
+  std::multiset<int32_t> values;
+  const std::string* output = nullptr;
+  size_t checked_up_to = 0;  // output already matched against the model
+  int passes = 0;
+};
+
+const std::string kMenu =
+    "\n\n------- AVL TREE --------\n"
+    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
+    "\n\nEnter Your Choice: ";
+
+[[noreturn]] void fail(const char* what) {
+  fprintf(stderr, "dialogue_fuzzer: %s\n", what);
+  abort();
+}
+
+// The text a traversal of the model's values writes, in sorted order.
+std::string sorted_text(const std::multiset<int32_t>& values) {
+  std::string text;
+  for (int32_t v : values) text += std::to_string(v) + " ";
+  return text;
+}
+
+void check_pass(const MenuPass& pass, const node* root, void* context) {
+  Model& model = *static_cast<Model*>(context);
+  const int choice = pass.choice_read ? pass.choice : 0;
+  if (pass.value_read && choice == 1) model.values.insert(pass.value);
+  if (pass.value_read && choice == 2) {
+    auto it = model.values.find(pass.value);
+    if (it != model.values.end()) model.values.erase(it);
+  }
+  if (!tree_fault(root).empty()) fail("tree invariant broken");
+  if (inorder_values(root) != std::vector<int32_t>(model.values.begin(), model.values.end())) {
+    fail("tree holds other values than the model");
+  }
+  // What this pass wrote, after the previous pass's continue prompt.
+  console().flush();
+  std::string written = model.output->substr(model.checked_up_to);
+  model.checked_up_to = model.output->size();
+  const std::string again = "\n\nDo you want to continue? ";
+  if (model.passes++ > 0) {
+    if (written.compare(0, again.size(), again) != 0) fail("pass did not follow a continue prompt");
+    written.erase(0, again.size());
+  }
+  if (written.compare(0, kMenu.size(), kMenu) != 0) fail("pass did not start with the menu");
+  written.erase(0, kMenu.size());
+  const std::string values = sorted_text(model.values);
+  if (choice == 4 && written != values) fail("in-order walk wrote other text than the values");
+  if ((choice == 5 || choice == 6) && written.size() != values.size()) {
+    fail("traversal wrote other text than the values");
+  }
+  if (choice == 3 && pass.value_read) {
+    const bool stored = model.values.count(pass.value) > 0;
+    if (written != std::string("\nEnter data: ") + (stored ? "\n Node found" : "\nNode not found!")) {
+      fail("search wrote the wrong message");
+    }
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::string output;
+  Model model;
+  model.output = &output;
+  node* root = nullptr;
+  int status;
+  {
+    Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &output);
+    ConsoleScope scope(memory);
+    status = menu_loop(root, check_pass, &model);
+  }
+  if (status != 0 && status != 1) fail("exit status other than 0 or 1");
+  if (status == 1 && output.size() < 21) fail("exit without the termination line");
+  destroy_tree(root);
+  return 0;
+}

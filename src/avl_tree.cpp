@@ -1,0 +1,160 @@
+#include "avl_tree.h"
+
+#include <new>
+
+#include "console.h"
+
+namespace {
+
+// A child's share of its parent's height: its own height plus the edge to it.
+int32_t contribution(const node* child) { return child != nullptr ? child->ht + 1 : 0; }
+
+// Balance for a node whose left side is two higher than its right (after a
+// deletion); the left child's balance picks single or double rotation.
+node* repair_left_heavy(node* n) {
+  if (balance_factor(n->left) < 0) n->left = rotate_left(n->left);
+  return rotate_right(n);
+}
+
+// Mirror image of repair_left_heavy.
+node* repair_right_heavy(node* n) {
+  if (balance_factor(n->right) > 0) n->right = rotate_right(n->right);
+  return rotate_left(n);
+}
+
+void write_inorder(const node* n, Console& out) {
+  if (n == nullptr) return;
+  write_inorder(n->left, out);
+  out.write_value(n->data);
+  write_inorder(n->right, out);
+}
+
+void write_preorder(const node* n, Console& out) {
+  if (n == nullptr) return;
+  out.write_value(n->data);
+  write_preorder(n->left, out);
+  write_preorder(n->right, out);
+}
+
+void write_postorder(const node* n, Console& out) {
+  if (n == nullptr) return;
+  write_postorder(n->left, out);
+  write_postorder(n->right, out);
+  out.write_value(n->data);
+}
+
+}  // namespace
+
+node* create(int32_t value) {
+  node* n = new (std::nothrow) node;
+  if (n == nullptr) {
+    console().write("\nMemory can't be allocated\n");
+    return nullptr;
+  }
+  n->data = value;
+  n->left = nullptr;
+  n->right = nullptr;
+  n->ht = 0;
+  return n;
+}
+
+int32_t height(const node* n) {
+  if (n == nullptr) return 0;
+  int32_t left = contribution(n->left);
+  int32_t right = contribution(n->right);
+  return left > right ? left : right;
+}
+
+int32_t balance_factor(const node* n) {
+  if (n == nullptr) return 0;
+  return contribution(n->left) - contribution(n->right);
+}
+
+node* rotate_left(node* x) {
+  node* y = x->right;
+  x->right = y->left;
+  y->left = x;
+  x->ht = height(x);  // x first: it now hangs below y.
+  y->ht = height(y);
+  return y;
+}
+
+node* rotate_right(node* x) {
+  node* y = x->left;
+  x->left = y->right;
+  y->right = x;
+  x->ht = height(x);
+  y->ht = height(y);
+  return y;
+}
+
+node* insert(node* n, int32_t value) {
+  if (n == nullptr) {
+    n = create(value);
+    if (n == nullptr) return nullptr;
+  } else if (n->data < value) {
+    n->right = insert(n->right, value);
+    if (balance_factor(n) == -2) {
+      // The side the value took at the child decides single or double.
+      if (n->right->data < value) {
+        n = rotate_left(n);
+      } else {
+        n->right = rotate_right(n->right);
+        n = rotate_left(n);
+      }
+    }
+  } else {
+    n->left = insert(n->left, value);  // Equal values go left.
+    if (balance_factor(n) == 2) {
+      if (value <= n->left->data) {
+        n = rotate_right(n);
+      } else {
+        n->left = rotate_left(n->left);
+        n = rotate_right(n);
+      }
+    }
+  }
+  n->ht = height(n);
+  return n;
+}
+
+node* deleteNode(node* n, int32_t value) {
+  if (n == nullptr) return nullptr;
+  if (n->data < value) {
+    n->right = deleteNode(n->right, value);
+    if (balance_factor(n) == 2) n = repair_left_heavy(n);
+  } else if (n->data > value) {
+    n->left = deleteNode(n->left, value);
+    if (balance_factor(n) == -2) n = repair_right_heavy(n);
+  } else if (n->right != nullptr) {
+    // Keep this node in place with its in-order successor's value, then
+    // remove that value from the right subtree.
+    const node* successor = n->right;
+    while (successor->left != nullptr) successor = successor->left;
+    n->data = successor->data;
+    n->right = deleteNode(n->right, n->data);
+    if (balance_factor(n) == 2) n = repair_left_heavy(n);
+  } else {
+    node* replacement = n->left;
+    delete n;
+    return replacement;
+  }
+  n->ht = height(n);
+  return n;
+}
+
+const node* search(const node* n, int32_t value) {
+  while (n != nullptr && n->data != value) n = n->data < value ? n->right : n->left;
+  return n;
+}
+
+void inorder(const node* n) { write_inorder(n, console()); }
+void preorder(const node* n) { write_preorder(n, console()); }
+void postorder(const node* n) { write_postorder(n, console()); }
+
+void destroy_tree(node* n) {
+  if (n == nullptr) return;
+  destroy_tree(n->left);
+  destroy_tree(n->right);
+  delete n;
+}

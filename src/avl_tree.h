@@ -1,0 +1,66 @@
+// An AVL tree of 32-bit integers that keeps duplicates (a multiset).
+//
+// A tree is a link to its root `node`; the empty tree is nullptr. Every
+// operation is a free function on such a link. The two that change the tree,
+// `insert` and `deleteNode`, return the subtree's new root, and the caller must
+// store it back into the link it passed.
+//
+// Invariants, restored by `insert` and `deleteNode` before they return:
+//   Order:   an in-order walk meets the values in non-decreasing order; equal
+//            values descend to the left when inserted.
+//   Height:  a leaf's `ht` is 0; any other node's `ht` is one more than the
+//            greater `ht` of its present children (heights count edges).
+//   Balance: every node's `balance_factor` is -1, 0 or +1.
+#ifndef AVL_TREE_H_
+#define AVL_TREE_H_
+
+#include <cstdint>
+
+struct node {
+  int32_t data;  // the stored value
+  node* left;    // nullptr when there is no left child
+  node* right;   // nullptr when there is no right child
+  int32_t ht;    // height of the subtree rooted here, in edges
+};
+
+// Returns a new leaf holding `value`, or nullptr (after writing the
+// allocation-failure message to the console) when no memory is left.
+node* create(int32_t value);
+
+// Returns the height of `n` computed from its children's stored `ht`; 0 for
+// nullptr. Requires the children's `ht` to be correct.
+int32_t height(const node* n);
+
+// Returns left height minus right height (positive means left-heavy), from the
+// children's stored `ht`; 0 for nullptr.
+int32_t balance_factor(const node* n);
+
+// Turns `x` about its right child, which must exist; returns the new root.
+node* rotate_left(node* x);
+
+// Turns `x` about its left child, which must exist; returns the new root.
+node* rotate_right(node* x);
+
+// Adds one occurrence of `value` under `n` and returns the subtree's new root.
+// Returns nullptr only when `n` was empty and no node could be allocated; on a
+// failed allocation the tree is left exactly as it was.
+node* insert(node* n, int32_t value);
+
+// Removes one occurrence of `value` under `n`, gives its node back to the heap,
+// and returns the subtree's new root (nullptr once the subtree is empty). A
+// value that is not stored changes nothing.
+node* deleteNode(node* n, int32_t value);
+
+// Returns the highest node on the search path holding `value`, or nullptr.
+const node* search(const node* n, int32_t value);
+
+// Write the subtree's values to the console, each followed by one blank, in
+// in-order, pre-order and post-order. An empty tree writes nothing.
+void inorder(const node* n);
+void preorder(const node* n);
+void postorder(const node* n);
+
+// Gives every node under `n` back to the heap.
+void destroy_tree(node* n);
+
+#endif  // AVL_TREE_H_

@@ -1,0 +1,161 @@
+#include "console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+
+namespace {
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+
+// Blocks until `fd` is ready for `events` (used only on non-blocking fds).
+void wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
+Console* current_console = nullptr;
+
+}  // namespace
+
+Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+
+Console::Console(std::string_view input, std::string* output)
+    : memory_input_(input), memory_output_(output) {}
+
+Console::~Console() { flush(); }
+
+void Console::write_value(int32_t value) {
+  char digits[16];
+  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  *end++ = ' ';
+  write(std::string_view(digits, static_cast<size_t>(end - digits)));
+}
+
+void Console::write_slow(std::string_view text) {
+  flush();
+  if (text.size() >= kOutputSize) {
+    send(text.data(), text.size());
+    return;
+  }
+  std::memcpy(out_, text.data(), text.size());
+  out_len_ = text.size();
+}
+
+void Console::flush() {
+  send(out_, out_len_);
+  out_len_ = 0;
+}
+
+void Console::send(const char* data, size_t size) {
+  if (output_fd_ < 0) {
+    if (memory_output_ != nullptr) memory_output_->append(data, size);
+    return;
+  }
+  while (size > 0) {
+    ssize_t n = ::write(output_fd_, data, size);
+    if (n > 0) {
+      data += n;
+      size -= static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      wait_for(output_fd_, POLLOUT);
+    } else {
+      return;  // Output is gone (closed or failing); there is nobody to tell.
+    }
+  }
+}
+
+bool Console::refill() {
+  in_pos_ = in_end_ = 0;
+  if (input_ended_) return false;
+  if (input_fd_ < 0) {
+    size_t n = std::min(memory_input_.size(), kInputSize);
+    std::memcpy(in_, memory_input_.data(), n);
+    memory_input_.remove_prefix(n);
+    in_end_ = n;
+    input_ended_ = n == 0;
+    return n > 0;
+  }
+  // Answers already waiting are read without a flush; otherwise the user or
+  // the driving program must see everything written before we wait.
+  pollfd p{input_fd_, POLLIN, 0};
+  if (poll(&p, 1, 0) != 1) flush();
+  for (;;) {
+    ssize_t n = ::read(input_fd_, in_, kInputSize);
+    if (n > 0) {
+      in_end_ = static_cast<size_t>(n);
+      return true;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      flush();
+      wait_for(input_fd_, POLLIN);
+      continue;
+    }
+    input_ended_ = true;  // End of file, or an input that cannot be read.
+    return false;
+  }
+}
+
+bool Console::skip_space() {
+  for (;;) {
+    int c = peek();
+    if (c < 0) return false;
+    if (!is_space(c)) return true;
+    ++in_pos_;
+  }
+}
+
+Console::Read Console::read_int(int32_t* value) {
+  if (!skip_space()) return Read::end_of_input;
+  bool negative = false;
+  int c = peek();
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    ++in_pos_;
+    c = peek();
+    if (c < 0) return Read::end_of_input;
+  }
+  if (!is_digit(c)) return Read::not_a_number;
+  // Digits past any 32-bit magnitude are still consumed, but the magnitude
+  // stops growing so that it cannot overflow.
+  int64_t magnitude = 0;
+  constexpr int64_t kTooLarge = int64_t{1} << 32;
+  do {
+    if (magnitude < kTooLarge) magnitude = magnitude * 10 + (c - '0');
+    ++in_pos_;
+    c = peek();
+  } while (is_digit(c));
+  int64_t signed_value = negative ? -magnitude : magnitude;
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return Read::not_a_number;
+  *value = static_cast<int32_t>(signed_value);
+  return Read::ok;
+}
+
+Console::Read Console::read_char(char* byte) {
+  if (!skip_space()) return Read::end_of_input;
+  *byte = in_[in_pos_++];
+  return Read::ok;
+}
+
+Console& console() {
+  if (current_console != nullptr) return *current_console;
+  static Console standard(STDIN_FILENO, STDOUT_FILENO);
+  return standard;
+}
+
+ConsoleScope::ConsoleScope(Console& replacement) : previous_(current_console) {
+  current_console = &replacement;
+}
+
+ConsoleScope::~ConsoleScope() { current_console = previous_; }

@@ -1,0 +1,106 @@
+// The program's console: the one place that reads answers and writes text.
+//
+// Output is kept in a buffer and leaves the process only when the buffer is
+// full, when the program is about to wait for input that has not arrived yet,
+// and at exit. A person at a terminal or a front end on a pipe therefore sees
+// every prompt before it is answered, while a script whose answers are
+// already waiting costs one write per buffer, not one per prompt.
+//
+// Reading follows scanf's "%d" and " %c" over one stream of bytes: leading
+// white space is skipped, whatever follows the item stays for the next read.
+#ifndef CONSOLE_H_
+#define CONSOLE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+class Console {
+ public:
+  enum class Read {
+    ok,
+    not_a_number,  // no digit after the optional sign, or out of 32-bit range
+    end_of_input,
+  };
+
+  // A console that reads `input_fd` and writes `output_fd`.
+  Console(int input_fd, int output_fd);
+  // A console that reads `input` and appends its output to `*output`.
+  Console(std::string_view input, std::string* output);
+  ~Console();
+
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  void write(std::string_view text) {
+    if (text.size() > kOutputSize - out_len_) {
+      write_slow(text);
+      return;
+    }
+    std::memcpy(out_ + out_len_, text.data(), text.size());
+    out_len_ += text.size();
+  }
+
+  // Writes `value` in decimal followed by one blank, as printf("%d ").
+  void write_value(int32_t value);
+
+  // Sends everything written so far on its way.
+  void flush();
+
+  // Reads a decimal integer as scanf("%d"). On not_a_number a sign that was
+  // read is consumed, the digits of an out-of-range number too, nothing else.
+  Read read_int(int32_t* value);
+
+  // Reads one byte after skipping white space, as scanf(" %c").
+  Read read_char(char* byte);
+
+ private:
+  static constexpr size_t kInputSize = 1 << 16;
+  static constexpr size_t kOutputSize = 1 << 16;
+
+  // Returns the next input byte without consuming it, or -1 at end of input.
+  int peek() {
+    if (in_pos_ == in_end_ && !refill()) return -1;
+    return static_cast<unsigned char>(in_[in_pos_]);
+  }
+  // Skips white space; returns false at end of input.
+  bool skip_space();
+  // Reads more input, flushing first if the read would wait; returns false at
+  // end of input.
+  bool refill();
+  void write_slow(std::string_view text);
+  void send(const char* data, size_t size);
+
+  int input_fd_ = -1;   // -1: input comes from memory_input_
+  int output_fd_ = -1;  // -1: output goes to memory_output_
+  std::string_view memory_input_;
+  std::string* memory_output_ = nullptr;
+  bool input_ended_ = false;
+
+  size_t in_pos_ = 0;
+  size_t in_end_ = 0;
+  size_t out_len_ = 0;
+  char in_[kInputSize];
+  char out_[kOutputSize];
+};
+
+// Returns the console the program talks through: standard input and output
+// unless a ConsoleScope has put another one in place.
+Console& console();
+
+// Routes console() to another console for the life of the scope (used by
+// tests and the fuzzer to run the dialogue in memory).
+class ConsoleScope {
+ public:
+  explicit ConsoleScope(Console& replacement);
+  ~ConsoleScope();
+  ConsoleScope(const ConsoleScope&) = delete;
+  ConsoleScope& operator=(const ConsoleScope&) = delete;
+
+ private:
+  Console* previous_;
+};
+
+#endif  // CONSOLE_H_

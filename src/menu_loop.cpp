@@ -1,0 +1,85 @@
+#include "menu_loop.h"
+
+#include <string_view>
+
+#include "console.h"
+
+namespace {
+
+// Written at the start of every pass, as one block.
+constexpr std::string_view kMenu =
+    "\n\n------- AVL TREE --------\n"
+    "\n1. Insert"
+    "\n2. Delete"
+    "\n3. Search"
+    "\n4. Inorder"
+    "\n5. Preorder"
+    "\n6. Postorder"
+    "\n7. EXIT"
+    "\n\nEnter Your Choice: ";
+constexpr std::string_view kValuePrompt = "\nEnter data: ";
+constexpr std::string_view kContinuePrompt = "\n\nDo you want to continue? ";
+constexpr std::string_view kFound = "\n Node found";
+constexpr std::string_view kNotFound = "\nNode not found!";
+constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
+constexpr std::string_view kTerminated = "\n\tProgram Terminated\n";
+
+constexpr int kExitChosen = 1;
+constexpr int kDeclined = 0;
+
+}  // namespace
+
+int menu_loop(node*& root, MenuObserver observer, void* context) {
+  Console& io = console();
+  char answer = 'y';
+  while (answer == 'y' || answer == 'Y') {
+    io.write(kMenu);
+    MenuPass pass{};
+    Console::Read read = io.read_int(&pass.choice);
+    if (read == Console::Read::end_of_input) return kDeclined;
+    pass.choice_read = read == Console::Read::ok;
+
+    int choice = pass.choice_read ? pass.choice : 0;
+    if (choice >= 1 && choice <= 3) {
+      io.write(kValuePrompt);
+      read = io.read_int(&pass.value);
+      if (read == Console::Read::end_of_input) return kDeclined;
+      // An unreadable value carries out nothing; its text stays for the
+      // continue prompt to meet.
+      pass.value_read = read == Console::Read::ok;
+    }
+
+    switch (choice) {
+      case 1:
+        if (pass.value_read) root = insert(root, pass.value);
+        break;
+      case 2:
+        if (pass.value_read) root = deleteNode(root, pass.value);
+        break;
+      case 3:
+        if (pass.value_read) io.write(search(root, pass.value) != nullptr ? kFound : kNotFound);
+        break;
+      case 4:
+        inorder(root);
+        break;
+      case 5:
+        preorder(root);
+        break;
+      case 6:
+        postorder(root);
+        break;
+      case 7:
+        io.write(kTerminated);
+        break;
+      default:
+        io.write(kInvalidChoice);
+        break;
+    }
+    if (observer != nullptr) observer(pass, root, context);
+    if (choice == 7) return kExitChosen;
+
+    io.write(kContinuePrompt);
+    if (io.read_char(&answer) == Console::Read::end_of_input) return kDeclined;
+  }
+  return kDeclined;
+}

@@ -1,0 +1,127 @@
+// Node allocations that fail on purpose. This test binary replaces the
+// nothrow operator new, which `create` takes its nodes from, so a test can
+// make a chosen allocation come back empty.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <random>
+#include <set>
+#include <string>
+
+#include "avl_tree.h"
+#include "console.h"
+#include "menu_loop.h"
+#include "tree_invariants.h"
+
+namespace {
+// Allocations still to succeed before the next one fails; -1: none fails.
+long allocations_before_failure = -1;
+}  // namespace
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  if (allocations_before_failure == 0) {
+    allocations_before_failure = -1;
+    return nullptr;
+  }
+  if (allocations_before_failure > 0) --allocations_before_failure;
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+namespace {
+
+const std::string kNoMemory = "\nMemory can't be allocated\n";
+
+size_t occurrences(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+std::string preorder_of(const node* root) {
+  std::string out;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    preorder(root);
+  }
+  return out;
+}
+
+TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
+  std::mt19937 rng(20261222);
+  node* root = nullptr;
+  std::multiset<int32_t> model;
+  std::string messages;
+  size_t failures = 0;
+  {
+    Console memory("", &messages);
+    ConsoleScope scope(memory);
+    for (int step = 0; step < 3000; ++step) {
+      const int32_t v = std::uniform_int_distribution<int32_t>(-50, 50)(rng);
+      const bool fail = std::uniform_int_distribution<int>(0, 3)(rng) == 0;
+      if (step % 5 == 4) {  // Deletions between them, so the tree moves.
+        root = deleteNode(root, v);
+        auto it = model.find(v);
+        if (it != model.end()) model.erase(it);
+        continue;
+      }
+      const std::string before = preorder_of(root);
+      allocations_before_failure = fail ? 0 : -1;
+      root = insert(root, v);
+      allocations_before_failure = -1;
+      if (fail) {
+        ++failures;
+        ASSERT_EQ(preorder_of(root), before) << "step " << step;
+      } else {
+        model.insert(v);
+      }
+      ASSERT_EQ(tree_fault(root), "") << "step " << step;
+      ASSERT_EQ(inorder_values(root), std::vector<int32_t>(model.begin(), model.end()));
+    }
+  }
+  EXPECT_GT(failures, 0u);
+  EXPECT_EQ(occurrences(messages, kNoMemory), failures);
+  EXPECT_EQ(messages.size(), failures * kNoMemory.size());  // nothing else written
+  destroy_tree(root);
+}
+
+TEST(AllocationFailure, FirstNodeOfAnEmptyTree) {
+  std::string out;
+  node* root = nullptr;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    allocations_before_failure = 0;
+    root = insert(root, 1);
+  }
+  EXPECT_EQ(root, nullptr);
+  EXPECT_EQ(out, kNoMemory);
+}
+
+TEST(AllocationFailure, DialogueReportsItAndGoesOn) {
+  const std::string menu =
+      "\n\n------- AVL TREE --------\n"
+      "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
+      "\n\nEnter Your Choice: ";
+  const std::string value = "\nEnter data: ", again = "\n\nDo you want to continue? ";
+  std::string out;
+  node* root = nullptr;
+  int status = -1;
+  {
+    Console memory("1 5 y 1 6 y 1 7 y 4 y 7", &out);
+    ConsoleScope scope(memory);
+    allocations_before_failure = 1;  // The second insertion fails.
+    status = menu_loop(root);
+    allocations_before_failure = -1;
+  }
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(out, menu + value + again + menu + value + kNoMemory + again + menu + value + again +
+                     menu + "5 7 " + again + menu + "\n\tProgram Terminated\n");
+  destroy_tree(root);
+}
+
+}  // namespace

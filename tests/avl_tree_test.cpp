@@ -1,0 +1,258 @@
+// The tree on its own: primitives, the shapes each rotation case gives, the
+// traversal format, and randomized runs checked against std::multiset.
+#include "avl_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <initializer_list>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "console.h"
+#include "tree_invariants.h"
+
+namespace {
+
+// Owns a tree for one test and gives it back to the heap at the end.
+struct Tree {
+  node* root = nullptr;
+  explicit Tree(std::initializer_list<int32_t> values = {}) {
+    for (int32_t v : values) root = insert(root, v);
+  }
+  ~Tree() { destroy_tree(root); }
+  Tree(const Tree&) = delete;
+  Tree& operator=(const Tree&) = delete;
+};
+
+// Returns what `traversal` writes to the console for `root`.
+std::string written_by(void (*traversal)(const node*), const node* root) {
+  std::string out;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    traversal(root);
+  }
+  return out;
+}
+
+std::string preorder_of(const node* root) { return written_by(preorder, root); }
+
+TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
+  node leaf_a{1, nullptr, nullptr, 0};
+  node leaf_b{3, nullptr, nullptr, 0};
+  node only_left{2, &leaf_a, nullptr, 1};
+  node only_right{2, nullptr, &leaf_b, 1};
+  // A left child claiming height 2 over a right leaf: the stored heights are
+  // taken at their word, nothing below them is walked.
+  node tall{9, nullptr, nullptr, 2};
+  node lopsided{5, &tall, &leaf_b, 0};
+  struct Case {
+    const char* name;
+    const node* n;
+    int32_t height;
+    int32_t balance;
+  };
+  for (const Case& c : {Case{"empty", nullptr, 0, 0}, Case{"leaf", &leaf_a, 0, 0},
+                        Case{"left leaf only", &only_left, 1, 1},
+                        Case{"right leaf only", &only_right, 1, -1},
+                        Case{"left ht 2, right ht 0", &lopsided, 3, 2}}) {
+    EXPECT_EQ(height(c.n), c.height) << c.name;
+    EXPECT_EQ(balance_factor(c.n), c.balance) << c.name;
+  }
+}
+
+TEST(BalancePrimitives, RotationsKeepOrderAndRefreshBothHeights) {
+  // x(2) with left leaf A(1) and right child y(4), whose children are B(3), C(5).
+  node a{1, nullptr, nullptr, 0}, b{3, nullptr, nullptr, 0}, c{5, nullptr, nullptr, 0};
+  node y{4, &b, &c, 1};
+  node x{2, &a, &y, 2};
+  node* top = rotate_left(&x);
+  ASSERT_EQ(top, &y);
+  EXPECT_EQ(y.left, &x);
+  EXPECT_EQ(x.right, &b);
+  EXPECT_EQ(tree_fault(top), "");
+  EXPECT_EQ(preorder_of(top), "4 2 1 3 5 ");
+  EXPECT_EQ(inorder_values(top), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+
+  top = rotate_right(top);
+  ASSERT_EQ(top, &x);
+  EXPECT_EQ(x.right, &y);
+  EXPECT_EQ(y.left, &b);
+  EXPECT_EQ(preorder_of(top), "2 1 4 3 5 ");
+  EXPECT_EQ(x.ht, 2);
+  EXPECT_EQ(y.ht, 1);
+}
+
+struct InsertCase {
+  std::vector<int32_t> values;
+  std::string preorder;
+  std::string inorder;
+};
+
+TEST(Insert, EachRotationCaseGivesItsShape) {
+  const InsertCase cases[] = {
+      {{42}, "42 ", "42 "},
+      {{1, 2, 3}, "2 1 3 ", "1 2 3 "},  // single left
+      {{3, 2, 1}, "2 1 3 ", "1 2 3 "},  // single right
+      {{1, 3, 2}, "2 1 3 ", "1 2 3 "},  // right child turned right, then left
+      {{3, 1, 2}, "2 1 3 ", "1 2 3 "},  // left child turned left, then right
+      {{10, 20, 30, 40, 50, 25}, "30 20 10 25 40 50 ", "10 20 25 30 40 50 "},
+      {{5, 3, 3}, "3 3 5 ", "3 3 5 "},  // the equal value goes left: single right
+      {{5, 5, 5}, "5 5 5 ", "5 5 5 "},
+      {{3, 3, 4}, "3 3 4 ", "3 3 4 "},  // no rotation: 3 goes left of 3, 4 right
+      {{-3, 7, 0}, "0 -3 7 ", "-3 0 7 "},
+      {{INT_MAX, INT_MIN, 0}, "0 -2147483648 2147483647 ", "-2147483648 0 2147483647 "},
+  };
+  for (const InsertCase& c : cases) {
+    Tree tree;
+    for (int32_t v : c.values) tree.root = insert(tree.root, v);
+    SCOPED_TRACE(c.preorder);
+    EXPECT_EQ(preorder_of(tree.root), c.preorder);
+    EXPECT_EQ(written_by(inorder, tree.root), c.inorder);
+    EXPECT_EQ(tree_fault(tree.root), "");
+  }
+}
+
+TEST(Insert, NewLeafHasHeightZero) {
+  Tree tree({7});
+  ASSERT_NE(tree.root, nullptr);
+  EXPECT_EQ(tree.root->ht, 0);
+  EXPECT_EQ(tree.root->left, nullptr);
+  EXPECT_EQ(tree.root->right, nullptr);
+}
+
+TEST(Traversals, ThreeOrdersOfTheSixNodeTree) {
+  Tree tree({10, 20, 30, 40, 50, 25});
+  EXPECT_EQ(written_by(inorder, tree.root), "10 20 25 30 40 50 ");
+  EXPECT_EQ(written_by(preorder, tree.root), "30 20 10 25 40 50 ");
+  EXPECT_EQ(written_by(postorder, tree.root), "10 25 20 50 40 30 ");
+  for (auto traversal : {inorder, preorder, postorder}) EXPECT_EQ(written_by(traversal, nullptr), "");
+}
+
+TEST(Search, PresentAbsentAndDuplicated) {
+  Tree six({10, 20, 30, 40, 50, 25});
+  const node* found = search(six.root, 25);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found->data, 25);
+  EXPECT_EQ(search(six.root, 26), nullptr);
+  EXPECT_EQ(search(nullptr, 0), nullptr);
+
+  Tree fives({5, 5, 5});
+  EXPECT_EQ(search(fives.root, 5), fives.root);  // the highest on the path
+}
+
+struct DeleteCase {
+  std::vector<int32_t> values;
+  int32_t removed;
+  std::string preorder;
+};
+
+TEST(Delete, EachRepairCaseGivesItsShape) {
+  const DeleteCase cases[] = {
+      {{}, 1, ""},
+      {{5}, 7, "5 "},
+      {{5}, 5, ""},
+      {{2, 1, 3}, 2, "3 1 "},                  // the successor's value is copied up
+      {{1, 2}, 1, "2 "},                       // successor copy with no left subtree
+      {{1, 2, 3, 4}, 1, "3 2 4 "},             // right-heavy, child balance -1: single
+      {{2, 1, 4, 3, 5}, 1, "4 2 3 5 "},        // right-heavy, child balance 0: single
+      {{2, 1, 4, 3}, 1, "3 2 4 "},             // right-heavy, child balance +1: double
+      {{4, 2, 5, 1, 3}, 5, "2 1 4 3 "},        // left-heavy, child balance 0: single
+      {{3, 1, 4, 2}, 4, "2 1 3 "},             // left-heavy, child balance -1: double
+      {{4, 2, 6, 1, 3, 5, 7}, 4, "5 2 1 3 6 7 "},
+      {{4, 2, 6, 1, 3, 5, 7}, 2, "4 3 1 6 5 7 "},
+      {{4, 2, 6, 1, 3, 5, 7}, 6, "4 2 1 3 7 5 "},
+      {{4, 2, 6, 1, 3, 5, 7}, 8, "4 2 1 3 6 5 7 "},  // absent: unchanged
+      {{5, 5, 5}, 5, "5 5 "},
+  };
+  for (const DeleteCase& c : cases) {
+    Tree tree;
+    for (int32_t v : c.values) tree.root = insert(tree.root, v);
+    tree.root = deleteNode(tree.root, c.removed);
+    SCOPED_TRACE(preorder_of(tree.root) + "after deleting " + std::to_string(c.removed));
+    EXPECT_EQ(preorder_of(tree.root), c.preorder);
+    EXPECT_EQ(tree_fault(tree.root), "");
+  }
+}
+
+TEST(Delete, RepairsAtSeveralLevelsOfOnePath) {
+  // A minimal (Fibonacci) AVL tree of height 4: deleting its shallowest leaf
+  // unbalances a node on every other level of the path back up.
+  Tree tree({8, 5, 11, 3, 7, 10, 12, 2, 4, 6, 9, 1});
+  ASSERT_EQ(tree.root->ht, 4);
+  tree.root = deleteNode(tree.root, 12);
+  EXPECT_EQ(tree_fault(tree.root), "");
+  EXPECT_EQ(tree.root->ht, 3);
+  EXPECT_EQ(inorder_values(tree.root), (std::vector<int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+}
+
+// Draws values from a few distributions: a narrow range (many duplicates),
+// the whole 32-bit range, and the extremes with their neighbours.
+int32_t draw(std::mt19937& rng, int mode) {
+  switch (mode) {
+    case 0:
+      return std::uniform_int_distribution<int32_t>(-12, 12)(rng);
+    case 1:
+      return std::uniform_int_distribution<int32_t>(INT_MIN, INT_MAX)(rng);
+    default: {
+      const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX - 1, INT_MAX};
+      return extremes[std::uniform_int_distribution<int>(0, 6)(rng)];
+    }
+  }
+}
+
+TEST(Randomized, InsertionsKeepInvariantsAndMatchMultiset) {
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    Tree tree;
+    std::multiset<int32_t> model;
+    for (int step = 0; step < 1500; ++step) {
+      int32_t v = draw(rng, static_cast<int>(seed % 3));
+      tree.root = insert(tree.root, v);
+      model.insert(v);
+      ASSERT_EQ(tree_fault(tree.root), "") << "seed " << seed << " step " << step;
+    }
+    ASSERT_EQ(inorder_values(tree.root), std::vector<int32_t>(model.begin(), model.end()))
+        << "seed " << seed;
+  }
+}
+
+TEST(Randomized, MixedOperationsMatchMultisetAfterEveryStep) {
+  for (uint32_t seed = 1; seed <= 24; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = static_cast<int>(seed % 3);
+    Tree tree;
+    std::multiset<int32_t> model;
+    for (int step = 0; step < 2000; ++step) {
+      // Lean towards deletion now and then, so the tree also shrinks to empty.
+      const bool grow = (step / 250) % 2 == 0;
+      const int32_t v = draw(rng, mode);
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      if (op < (grow ? 6 : 2)) {
+        tree.root = insert(tree.root, v);
+        model.insert(v);
+      } else if (op < 9) {
+        // Delete a stored value most of the time, otherwise whatever came up.
+        int32_t target = v;
+        if (!model.empty() && op % 2 == 0) {
+          auto it = model.begin();
+          std::advance(it, std::uniform_int_distribution<size_t>(0, model.size() - 1)(rng));
+          target = *it;
+        }
+        tree.root = deleteNode(tree.root, target);
+        auto it = model.find(target);
+        if (it != model.end()) model.erase(it);
+      } else {
+        ASSERT_EQ(search(tree.root, v) != nullptr, model.count(v) > 0);
+      }
+      ASSERT_EQ(tree_fault(tree.root), "") << "seed " << seed << " step " << step;
+      ASSERT_EQ(inorder_values(tree.root), std::vector<int32_t>(model.begin(), model.end()))
+          << "seed " << seed << " step " << step;
+    }
+  }
+}
+
+}  // namespace

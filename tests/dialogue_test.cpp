@@ -1,0 +1,149 @@
+// Whole dialogues against the built program: input bytes in, exact output
+// bytes and exit status out, and never a byte on standard error.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string kMenu =
+    "\n\n------- AVL TREE --------\n"
+    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
+    "\n\nEnter Your Choice: ";
+const std::string kValue = "\nEnter data: ";
+const std::string kAgain = "\n\nDo you want to continue? ";
+const std::string kFound = "\n Node found";
+const std::string kNotFound = "\nNode not found!";
+const std::string kInvalid = "\n\tInvalid Choice\n";
+const std::string kTerminated = "\n\tProgram Terminated\n";
+
+struct Dialogue {
+  const char* name;
+  std::string input;
+  std::string output;
+  int status;
+};
+
+void expect_dialogues(const std::vector<Dialogue>& dialogues) {
+  for (const Dialogue& d : dialogues) {
+    SCOPED_TRACE(d.name);
+    ProgramRun run = run_program(AVL_BINARY, d.input);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.out, d.output);
+    EXPECT_EQ(run.status, d.status);
+    EXPECT_EQ(run.err, "");
+  }
+}
+
+TEST(Dialogue, MenuChoicesAndContinueAnswers) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  expect_dialogues({
+      {"insert 5, continue, in-order, decline", "1\n5\ny\n4\nn\n", M + V + C + M + "5 " + C, 0},
+      {"exit first", "7\n", M + kTerminated, 1},
+      {"choice 0", "0\nn\n", M + kInvalid + C, 0},
+      {"choice 8", "8\nn\n", M + kInvalid + C, 0},
+      {"choice -1", "-1\nn\n", M + kInvalid + C, 0},
+      {"y and Y both continue", "4\ny\n4\nY\n7\n", M + C + M + C + M + kTerminated, 1},
+      {"N declines", "4\nN\n", M + C, 0},
+      {"any other character declines", "4\nx\n", M + C, 0},
+      {"choice and value on one line", "1 42\ny 4 n\n", M + V + C + M + "42 " + C, 0},
+      {"tabs and blank lines between answers", "\n\t1\n\n\t-7 \t y\n5\tn", M + V + C + M + "-7 " + C,
+       0},
+      {"search in an empty tree", "3\n9\nn\n", M + V + kNotFound + C, 0},
+      {"traversals of an empty tree", "4 y 5 y 6 n", M + C + M + C + M + C, 0},
+      {"search hit and miss", "1 9 y 3 9 y 3 8 n",
+       M + V + C + M + V + kFound + C + M + V + kNotFound + C, 0},
+      {"delete an absent value, then the stored one", "1 9 y 2 8 y 4 y 2 9 y 4 n",
+       M + V + C + M + V + C + M + "9 " + C + M + V + C + M + C, 0},
+      // Only the first character of a continue answer counts; the rest is
+      // the next answer, here an unreadable choice.
+      {"continue answered yes", "4\nyes\n", M + C + M + kInvalid + C, 0},
+  });
+}
+
+TEST(Dialogue, TraversalsShowTheBalancedShape) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  std::string input, output;
+  for (int v : {10, 20, 30, 40, 50, 25}) {
+    input += "1 " + std::to_string(v) + " y\n";
+    output += M + V + C;
+  }
+  input += "4 y 5 y 6 y 2 30 y 5 y 7\n";
+  output += M + "10 20 25 30 40 50 " + C + M + "30 20 10 25 40 50 " + C + M +
+            "10 25 20 50 40 30 " + C + M + V + C + M + "40 20 10 25 50 " + C + M + kTerminated;
+  expect_dialogues({{"six inserts, three orders, delete the root", input, output, 1}});
+}
+
+TEST(Dialogue, EndOfInputEndsWithStatusZero) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  expect_dialogues({
+      {"no input at all", "", M, 0},
+      {"only blanks", " \n\t\n", M, 0},
+      {"after the value prompt", "1\n", M + V, 0},
+      {"after the continue prompt", "4\n", M + C, 0},
+      {"in the middle of a value", "1 4", M + V + C, 0},
+      {"in the middle of a choice", "1", M + V, 0},
+      {"after a lone sign", "-", M, 0},
+      {"after an inserted value, shown on the next pass", "1 4 y 4", M + V + C + M + "4 " + C, 0},
+  });
+}
+
+TEST(Dialogue, UnreadableNumbersAreNeverActedOn) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  expect_dialogues({
+      // The text stays in the input, so the continue prompt meets it.
+      {"word as choice", "abc\n", M + kInvalid + C, 0},
+      {"y as choice continues", "y 7", M + kInvalid + C + M + kTerminated, 1},
+      {"lone sign is consumed, the rest is not", "-y 7", M + kInvalid + C + M + kTerminated, 1},
+      {"plus sign is a sign", "+4 n", M + C, 0},
+      {"choice above 32 bits", "99999999999 y 7", M + kInvalid + C + M + kTerminated, 1},
+      {"choice below 32 bits", "-2147483649 y 7", M + kInvalid + C + M + kTerminated, 1},
+      {"choice 2^32 + 1 does not wrap to 1", "4294967297 n", M + kInvalid + C, 0},
+      {"value above 32 bits inserts nothing", "1 99999999999 y 4 n", M + V + C + M + C, 0},
+      {"value 2^32 + 5 does not wrap to 5", "1 4294967301 y 4 n", M + V + C + M + C, 0},
+      {"word as value inserts nothing", "1 x 4 n", M + V + C, 0},
+      {"unreadable search writes no message", "3 y 4 n", M + V + C + M + C, 0},
+      {"unreadable delete removes nothing", "1 5 y 2 - y 4 n",
+       M + V + C + M + V + C + M + "5 " + C, 0},
+      {"32-bit extremes", "1 2147483647 y 1 -2147483648 y 4 n",
+       M + V + C + M + V + C + M + "-2147483648 2147483647 " + C, 0},
+      {"leading zeros", "1 000000000000000042 y 4 n", M + V + C + M + "42 " + C, 0},
+  });
+}
+
+TEST(Dialogue, AnyBytesAreReadUnderTheSameRules) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  expect_dialogues({
+      {"CR LF line ends", "1\r\n5\r\ny\r\n4\r\nn\r\n", M + V + C + M + "5 " + C, 0},
+      {"NUL as choice", std::string("\0y 7", 4), M + kInvalid + C, 0},
+      {"NUL as continue answer", std::string("4\n\0", 3), M + C, 0},
+      {"bytes above 127", "\xff\xfe 7", M + kInvalid + C, 0},
+      {"a very long run of blanks", std::string(200000, ' ') + "7", M + kTerminated, 1},
+      {"a number longer than the input buffer", "1 " + std::string(150000, '0') + "5 y 5 y 7",
+       M + V + C + M + "5 " + C + M + kTerminated, 1},
+      {"a huge number longer than the input buffer", std::string(150000, '9') + " y 7",
+       M + kInvalid + C + M + kTerminated, 1},
+  });
+}
+
+TEST(Dialogue, LongScriptedSessionMatchesItsModel) {
+  // Many passes through one stream: the output buffer fills and refills
+  // while every answer is already waiting.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  std::string input, output;
+  for (int i = 0; i < 3000; ++i) {
+    input += "1 " + std::to_string((i * 7919) % 1000) + " y\n";
+    output += M + V + C;
+  }
+  for (int i = 0; i < 1500; ++i) {  // 7919 is prime, so every value below 1000 went in.
+    input += "3 " + std::to_string(i) + " y\n";
+    output += M + V + (i < 1000 ? kFound : kNotFound) + C;
+  }
+  input += "7\n";
+  output += M + kTerminated;
+  expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}});
+}
+
+}  // namespace

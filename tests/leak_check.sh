@@ -1,0 +1,34 @@
+#!/bin/sh
+# Usage: leak_check.sh VALGRIND AVL
+# Runs a session of thousands of inserts, searches and deletes (ending both by
+# the exit choice and by end of input) under memcheck; fails on any error or
+# any heap block still held at exit.
+set -eu
+valgrind=$1
+avl=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+awk 'BEGIN {
+  srand(7)
+  for (i = 0; i < 4000; i++) printf "1 %d y\n", int(rand() * 500) - 250
+  for (i = 0; i < 3000; i++) printf "%d %d y\n", (i % 3 == 0 ? 3 : 2), int(rand() * 500) - 250
+  print "4 y 1 - y"
+  for (i = 0; i < 1000; i++) printf "1 %d y\n", i
+  print "7"
+}' >"$work/session"
+# The same session cut short: the tree is still full when the input runs out.
+head -c 30000 "$work/session" >"$work/cut"
+
+for input in session cut; do
+  "$valgrind" --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+    --error-exitcode=99 "$avl" <"$work/$input" >"$work/out" 2>"$work/err" || status=$?
+  status=${status:-0}
+  if [ "$status" -eq 99 ] || [ -s "$work/err" ]; then
+    echo "memcheck found a fault in the '$input' session (exit $status):"
+    cat "$work/err"
+    exit 1
+  fi
+  unset status
+done
+echo "memcheck: no errors, no blocks held at exit"

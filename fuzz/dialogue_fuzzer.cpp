@@ -71,7 +71,8 @@ void check_pass(const MenuPass& pass, const node* root, void* context) {
   }
   if (choice == 3 && pass.value_read) {
     const bool stored = model.values.count(pass.value) > 0;
-    if (written != std::string("\nEnter data: ") + (stored ? "\n Node found" : "\nNode not found!")) {
+    if (written !=
+        std::string("\nEnter data: ") + (stored ? "\n Node found" : "\nNode not found!")) {
       fail("search wrote the wrong message");
     }
   }

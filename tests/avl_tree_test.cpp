@@ -55,10 +55,10 @@ TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
     int32_t height;
     int32_t balance;
   };
-  for (const Case& c : {Case{"empty", nullptr, 0, 0}, Case{"leaf", &leaf_a, 0, 0},
-                        Case{"left leaf only", &only_left, 1, 1},
-                        Case{"right leaf only", &only_right, 1, -1},
-                        Case{"left ht 2, right ht 0", &lopsided, 3, 2}}) {
+  for (const Case& c :
+       {Case{"empty", nullptr, 0, 0}, Case{"leaf", &leaf_a, 0, 0},
+        Case{"left leaf only", &only_left, 1, 1}, Case{"right leaf only", &only_right, 1, -1},
+        Case{"left ht 2, right ht 0", &lopsided, 3, 2}}) {
     EXPECT_EQ(height(c.n), c.height) << c.name;
     EXPECT_EQ(balance_factor(c.n), c.balance) << c.name;
   }
@@ -129,7 +129,8 @@ TEST(Traversals, ThreeOrdersOfTheSixNodeTree) {
   EXPECT_EQ(written_by(inorder, tree.root), "10 20 25 30 40 50 ");
   EXPECT_EQ(written_by(preorder, tree.root), "30 20 10 25 40 50 ");
   EXPECT_EQ(written_by(postorder, tree.root), "10 25 20 50 40 30 ");
-  for (auto traversal : {inorder, preorder, postorder}) EXPECT_EQ(written_by(traversal, nullptr), "");
+  for (auto traversal : {inorder, preorder, postorder})
+    EXPECT_EQ(written_by(traversal, nullptr), "");
 }
 
 TEST(Search, PresentAbsentAndDuplicated) {
@@ -155,13 +156,13 @@ TEST(Delete, EachRepairCaseGivesItsShape) {
       {{}, 1, ""},
       {{5}, 7, "5 "},
       {{5}, 5, ""},
-      {{2, 1, 3}, 2, "3 1 "},                  // the successor's value is copied up
-      {{1, 2}, 1, "2 "},                       // successor copy with no left subtree
-      {{1, 2, 3, 4}, 1, "3 2 4 "},             // right-heavy, child balance -1: single
-      {{2, 1, 4, 3, 5}, 1, "4 2 3 5 "},        // right-heavy, child balance 0: single
-      {{2, 1, 4, 3}, 1, "3 2 4 "},             // right-heavy, child balance +1: double
-      {{4, 2, 5, 1, 3}, 5, "2 1 4 3 "},        // left-heavy, child balance 0: single
-      {{3, 1, 4, 2}, 4, "2 1 3 "},             // left-heavy, child balance -1: double
+      {{2, 1, 3}, 2, "3 1 "},            // the successor's value is copied up
+      {{1, 2}, 1, "2 "},                 // successor copy with no left subtree
+      {{1, 2, 3, 4}, 1, "3 2 4 "},       // right-heavy, child balance -1: single
+      {{2, 1, 4, 3, 5}, 1, "4 2 3 5 "},  // right-heavy, child balance 0: single
+      {{2, 1, 4, 3}, 1, "3 2 4 "},       // right-heavy, child balance +1: double
+      {{4, 2, 5, 1, 3}, 5, "2 1 4 3 "},  // left-heavy, child balance 0: single
+      {{3, 1, 4, 2}, 4, "2 1 3 "},       // left-heavy, child balance -1: double
       {{4, 2, 6, 1, 3, 5, 7}, 4, "5 2 1 3 6 7 "},
       {{4, 2, 6, 1, 3, 5, 7}, 2, "4 3 1 6 5 7 "},
       {{4, 2, 6, 1, 3, 5, 7}, 6, "4 2 1 3 7 5 "},

@@ -49,8 +49,8 @@ TEST(Dialogue, MenuChoicesAndContinueAnswers) {
       {"N declines", "4\nN\n", M + C, 0},
       {"any other character declines", "4\nx\n", M + C, 0},
       {"choice and value on one line", "1 42\ny 4 n\n", M + V + C + M + "42 " + C, 0},
-      {"tabs and blank lines between answers", "\n\t1\n\n\t-7 \t y\n5\tn", M + V + C + M + "-7 " + C,
-       0},
+      {"tabs and blank lines between answers", "\n\t1\n\n\t-7 \t y\n5\tn",
+       M + V + C + M + "-7 " + C, 0},
       {"search in an empty tree", "3\n9\nn\n", M + V + kNotFound + C, 0},
       {"traversals of an empty tree", "4 y 5 y 6 n", M + C + M + C + M + C, 0},
       {"search hit and miss", "1 9 y 3 9 y 3 8 n",
@@ -71,8 +71,8 @@ TEST(Dialogue, TraversalsShowTheBalancedShape) {
     output += M + V + C;
   }
   input += "4 y 5 y 6 y 2 30 y 5 y 7\n";
-  output += M + "10 20 25 30 40 50 " + C + M + "30 20 10 25 40 50 " + C + M +
-            "10 25 20 50 40 30 " + C + M + V + C + M + "40 20 10 25 50 " + C + M + kTerminated;
+  output += M + "10 20 25 30 40 50 " + C + M + "30 20 10 25 40 50 " + C + M + "10 25 20 50 40 30 " +
+            C + M + V + C + M + "40 20 10 25 50 " + C + M + kTerminated;
   expect_dialogues({{"six inserts, three orders, delete the root", input, output, 1}});
 }
 
@@ -105,8 +105,8 @@ TEST(Dialogue, UnreadableNumbersAreNeverActedOn) {
       {"value 2^32 + 5 does not wrap to 5", "1 4294967301 y 4 n", M + V + C + M + C, 0},
       {"word as value inserts nothing", "1 x 4 n", M + V + C, 0},
       {"unreadable search writes no message", "3 y 4 n", M + V + C + M + C, 0},
-      {"unreadable delete removes nothing", "1 5 y 2 - y 4 n",
-       M + V + C + M + V + C + M + "5 " + C, 0},
+      {"unreadable delete removes nothing", "1 5 y 2 - y 4 n", M + V + C + M + V + C + M + "5 " + C,
+       0},
       {"32-bit extremes", "1 2147483647 y 1 -2147483648 y 4 n",
        M + V + C + M + V + C + M + "-2147483648 2147483647 " + C, 0},
       {"leading zeros", "1 000000000000000042 y 4 n", M + V + C + M + "42 " + C, 0},

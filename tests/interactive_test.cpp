@@ -2,13 +2,12 @@
 // each answer is written only after the prompt it answers has arrived. A
 // prompt held back in an output buffer makes these tests fail on a timeout.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -31,9 +30,15 @@ struct Step {
 };
 
 const std::vector<Step> kScript = {
-    {kMenu, "1\n"},       {kValue, "5\n"},        {kAgain, "y\n"}, {kMenu, "3 5\n"},
-    {kValue + "\n Node found" + kAgain, "Y\n"}, {kMenu, "4\n"},  {"5 " + kAgain, "y\n"},
-    {kMenu, "7\n"},       {"\n\tProgram Terminated\n", ""},
+    {kMenu, "1\n"},
+    {kValue, "5\n"},
+    {kAgain, "y\n"},
+    {kMenu, "3 5\n"},
+    {kValue + "\n Node found" + kAgain, "Y\n"},
+    {kMenu, "4\n"},
+    {"5 " + kAgain, "y\n"},
+    {kMenu, "7\n"},
+    {"\n\tProgram Terminated\n", ""},
 };
 
 // A running program and the two ends of its console.

@@ -5,9 +5,9 @@
 #include <string>
 
 struct ProgramRun {
-  std::string out;   // everything written to standard output
-  std::string err;   // everything written to standard error
-  int status = -1;   // exit status, or -1 when it did not exit normally
+  std::string out;  // everything written to standard output
+  std::string err;  // everything written to standard error
+  int status = -1;  // exit status, or -1 when it did not exit normally
   bool timed_out = false;
 };
 

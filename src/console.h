@@ -27,7 +27,8 @@ class Console {
 
   // A console that reads `input_fd` and writes `output_fd`.
   Console(int input_fd, int output_fd);
-  // A console that reads `input` and appends its output to `*output`.
+  // A console that reads `input`, which must outlive it, and appends its
+  // output to `*output` (or discards it when `output` is null).
   Console(std::string_view input, std::string* output);
   ~Console();
 
@@ -67,6 +68,9 @@ class Console {
   }
   // Skips white space; returns false at end of input.
   bool skip_space();
+  // Reads a run of at most 15 digits that lies wholly in the buffer into
+  // `*magnitude`; returns false, consuming nothing, when that does not apply.
+  bool read_short_number(int64_t* magnitude);
   // Reads more input, flushing first if the read would wait; returns false at
   // end of input.
   bool refill();

@@ -89,7 +89,9 @@ TEST(ConsoleReader, EveryLengthOfDigitsAroundTheFastPath) {
   // Each count of digits from 1 to 20, with and without room after it in
   // the buffer, ending in each kind of byte.
   for (size_t length = 1; length <= 20; ++length) {
-    for (const char* tail : {"", " ", "x", "-5", "\n                "}) {
+    // Bytes next to the digits in the code table, and past 127, end a number.
+    for (const char* tail :
+         {"", " ", "x", ":", "/", "\x80", "\xb9", "\xba", "-5", "\n            "}) {
       std::string digits;
       for (size_t i = 0; i < length; ++i) digits += static_cast<char>('1' + i % 9);
       const std::string input = digits + tail;
@@ -105,14 +107,14 @@ TEST(ConsoleReader, EveryLengthOfDigitsAroundTheFastPath) {
         EXPECT_EQ(read, Console::Read::not_a_number);
       }
       char next = 0;
-      if (tail[0] == 'x') {
-        ASSERT_EQ(in.read_char(&next), Console::Read::ok);
-        EXPECT_EQ(next, 'x');
-      } else if (tail[0] == '-') {
+      if (tail[0] == '-') {
         ASSERT_EQ(in.read_int(&value), Console::Read::ok);
         EXPECT_EQ(value, -5);
-      } else {
+      } else if (tail[0] == '\0' || tail[0] == ' ' || tail[0] == '\n') {
         EXPECT_EQ(in.read_char(&next), Console::Read::end_of_input);
+      } else {
+        ASSERT_EQ(in.read_char(&next), Console::Read::ok);
+        EXPECT_EQ(next, tail[0]);
       }
     }
   }

@@ -86,35 +86,37 @@ TEST(ConsoleReader, RandomStreamsMatchTheReference) {
 }
 
 TEST(ConsoleReader, EveryLengthOfDigitsAroundTheFastPath) {
-  // Each count of digits from 1 to 20, with and without room after it in
-  // the buffer, ending in each kind of byte.
+  // Each count of digits from 1 to 20, ending in each kind of byte, with and
+  // without room after it in the buffer for the eight-byte loads.
   for (size_t length = 1; length <= 20; ++length) {
     // Bytes next to the digits in the code table, and past 127, end a number.
     for (const char* tail :
          {"", " ", "x", ":", "/", "\x80", "\xb9", "\xba", "-5", "\n            "}) {
       std::string digits;
       for (size_t i = 0; i < length; ++i) digits += static_cast<char>('1' + i % 9);
-      const std::string input = digits + tail;
-      Console in(input, nullptr);
-      int32_t value = 0;
-      const Console::Read read = in.read_int(&value);
-      const long long expected = length <= 10 ? std::stoll(digits) : LLONG_MAX;
-      SCOPED_TRACE(digits + tail);
-      if (expected <= INT32_MAX) {
-        ASSERT_EQ(read, Console::Read::ok);
-        EXPECT_EQ(value, expected);
-      } else {
-        EXPECT_EQ(read, Console::Read::not_a_number);
-      }
-      char next = 0;
-      if (tail[0] == '-') {
-        ASSERT_EQ(in.read_int(&value), Console::Read::ok);
-        EXPECT_EQ(value, -5);
-      } else if (tail[0] == '\0' || tail[0] == ' ' || tail[0] == '\n') {
-        EXPECT_EQ(in.read_char(&next), Console::Read::end_of_input);
-      } else {
-        ASSERT_EQ(in.read_char(&next), Console::Read::ok);
-        EXPECT_EQ(next, tail[0]);
+      for (const char* padding : {"", "                "}) {
+        const std::string input = digits + tail + padding;
+        Console in(input, nullptr);
+        int32_t value = 0;
+        const Console::Read read = in.read_int(&value);
+        const long long expected = length <= 10 ? std::stoll(digits) : LLONG_MAX;
+        SCOPED_TRACE(digits + tail);
+        if (expected <= INT32_MAX) {
+          ASSERT_EQ(read, Console::Read::ok);
+          EXPECT_EQ(value, expected);
+        } else {
+          EXPECT_EQ(read, Console::Read::not_a_number);
+        }
+        char next = 0;
+        if (tail[0] == '-') {
+          ASSERT_EQ(in.read_int(&value), Console::Read::ok);
+          EXPECT_EQ(value, -5);
+        } else if (tail[0] == '\0' || tail[0] == ' ' || tail[0] == '\n') {
+          EXPECT_EQ(in.read_char(&next), Console::Read::end_of_input);
+        } else {
+          ASSERT_EQ(in.read_char(&next), Console::Read::ok);
+          EXPECT_EQ(next, tail[0]);
+        }
       }
     }
   }

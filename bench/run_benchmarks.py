@@ -20,24 +20,34 @@ sys.path.insert(0, HERE)
 import make_session  # noqa: E402
 
 
-def run(cmd, stdin_path=None, stdout=subprocess.DEVNULL):
-    """Runs cmd; returns (wall seconds, peak RSS in bytes, stdout bytes or None)."""
-    stdin = open(stdin_path, "rb") if stdin_path else subprocess.DEVNULL
-    start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdin=stdin, stdout=stdout)
-    out = proc.stdout.read() if stdout == subprocess.PIPE else None
-    _, _, usage = os.wait4(proc.pid, 0)
-    wall = time.perf_counter() - start
-    if stdin_path:
-        stdin.close()
-    return wall, usage.ru_maxrss * 1024, out
+def run(cmd, stdin_path, stdout=subprocess.DEVNULL):
+    """Runs cmd on a file; returns (wall seconds, stdout bytes or None)."""
+    with open(stdin_path, "rb") as stdin:
+        start = time.perf_counter()
+        proc = subprocess.run(cmd, stdin=stdin, stdout=stdout)
+        return time.perf_counter() - start, proc.stdout
+
+
+def peak_rss(peak_rss_tool, program, stdin_path):
+    """Returns the peak resident memory in bytes of program run on a file."""
+    with open(stdin_path, "rb") as stdin:
+        proc = subprocess.run([peak_rss_tool, program], stdin=stdin,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    return int(proc.stderr.split()[-1])
 
 
 def tree_benchmarks(bench_dir):
+    # Repetitions in shuffled order, best of each kept: this machine's noise
+    # only ever adds time.
     result = subprocess.run(
-        [os.path.join(bench_dir, "tree_bench"), "--benchmark_format=json"],
+        [os.path.join(bench_dir, "tree_bench"), "--benchmark_format=json",
+         "--benchmark_repetitions=3", "--benchmark_enable_random_interleaving=true"],
         check=True, capture_output=True, text=True)
-    times = {b["name"]: b["real_time"] for b in json.loads(result.stdout)["benchmarks"]}
+    times = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        if b.get("run_type") == "iteration":
+            name = b["run_name"]
+            times[name] = min(times.get(name, float("inf")), b["real_time"])
     rows = []
     for op in ("Insert", "Search", "Delete", "InorderWalk"):
         for n in (100000, 1000000):
@@ -70,6 +80,7 @@ def main():
     avl = args.avl
     stdio = os.path.join(args.bench_dir, "stdio_dialogue")
     tree_only = os.path.join(args.bench_dir, "tree_only")
+    rss = os.path.join(args.bench_dir, "peak_rss")
 
     print("## Tree operations, avl tree vs std::multiset<int> (same binary, same values)\n")
     print("| operation | N | avl ms | multiset ms | ratio |")
@@ -80,7 +91,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         # The peer must say exactly what avl says, or the comparison is moot.
         small = session_file(work, 20000, seed=2)
-        if run([avl], small, subprocess.PIPE)[2] != run([stdio], small, subprocess.PIPE)[2]:
+        if run([avl], small, subprocess.PIPE)[1] != run([stdio], small, subprocess.PIPE)[1]:
             sys.exit("stdio_dialogue and avl disagree on the same session")
 
         session = session_file(work, args.n)
@@ -100,15 +111,15 @@ def main():
         print(f"\nconsole overhead: avl / tree alone = {best['avl'] / best['tree']:.3f}")
         print(f"avl / stdio_dialogue = {best['avl'] / best['stdio']:.3f}")
 
-        empty = run([avl], write(os.path.join(work, "exit"), "7\n"))[1]
+        empty = peak_rss(rss, avl, write(os.path.join(work, "exit"), "7\n"))
         inserts = "".join(f"1 {v} y\n" for v in make_session.random_values(args.n, 3))
-        full = run([avl], write(os.path.join(work, "full"), inserts + "7\n"))[1]
+        full = peak_rss(rss, avl, write(os.path.join(work, "full"), inserts + "7\n"))
         tenth = args.n // 10
         some = make_session.random_values(tenth, 4)
         one_batch = "".join(f"1 {v} y\n" for v in some)
         churn_text = (one_batch + "".join(f"2 {v} y\n" for v in some)) * 10 + one_batch + "7\n"
-        churn = run([avl], write(os.path.join(work, "churn"), churn_text))[1]
-        live = run([avl], write(os.path.join(work, "live"), one_batch + "7\n"))[1]
+        churn = peak_rss(rss, avl, write(os.path.join(work, "churn"), churn_text))
+        live = peak_rss(rss, avl, write(os.path.join(work, "live"), one_batch + "7\n"))
         print(f"\n## Peak memory (max RSS)\n")
         print(f"bytes per stored value, {args.n} values: {(full - empty) / args.n:.1f}")
         print(f"10 rounds of {tenth} inserts and deletes, then {tenth} inserts: "

@@ -12,6 +12,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "dialogue_texts.h"
 #include "menu_loop.h"
 #include "tree_invariants.h"
 
@@ -24,10 +25,7 @@ struct Model {
   int passes = 0;
 };
 
-const std::string kMenu =
-    "\n\n------- AVL TREE --------\n"
-    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
-    "\n\nEnter Your Choice: ";
+using texts::kMenu;
 
 [[noreturn]] void fail(const char* what) {
   fprintf(stderr, "dialogue_fuzzer: %s\n", what);
@@ -57,7 +55,7 @@ void check_pass(const MenuPass& pass, const node* root, void* context) {
   console().flush();
   std::string written = model.output->substr(model.checked_up_to);
   model.checked_up_to = model.output->size();
-  const std::string again = "\n\nDo you want to continue? ";
+  const std::string& again = texts::kAgain;
   if (model.passes++ > 0) {
     if (written.compare(0, again.size(), again) != 0) fail("pass did not follow a continue prompt");
     written.erase(0, again.size());
@@ -71,8 +69,7 @@ void check_pass(const MenuPass& pass, const node* root, void* context) {
   }
   if (choice == 3 && pass.value_read) {
     const bool stored = model.values.count(pass.value) > 0;
-    if (written !=
-        std::string("\nEnter data: ") + (stored ? "\n Node found" : "\nNode not found!")) {
+    if (written != texts::kValue + (stored ? texts::kFound : texts::kNotFound)) {
       fail("search wrote the wrong message");
     }
   }

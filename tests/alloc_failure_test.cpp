@@ -10,6 +10,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "dialogue_texts.h"
 #include "menu_loop.h"
 #include "tree_invariants.h"
 
@@ -33,7 +34,7 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 
 namespace {
 
-const std::string kNoMemory = "\nMemory can't be allocated\n";
+using texts::kNoMemory;
 
 size_t occurrences(const std::string& text, const std::string& part) {
   size_t count = 0;
@@ -103,11 +104,7 @@ TEST(AllocationFailure, FirstNodeOfAnEmptyTree) {
 }
 
 TEST(AllocationFailure, DialogueReportsItAndGoesOn) {
-  const std::string menu =
-      "\n\n------- AVL TREE --------\n"
-      "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
-      "\n\nEnter Your Choice: ";
-  const std::string value = "\nEnter data: ", again = "\n\nDo you want to continue? ";
+  const std::string &menu = texts::kMenu, &value = texts::kValue, &again = texts::kAgain;
   std::string out;
   node* root = nullptr;
   int status = -1;
@@ -120,7 +117,7 @@ TEST(AllocationFailure, DialogueReportsItAndGoesOn) {
   }
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out, menu + value + again + menu + value + kNoMemory + again + menu + value + again +
-                     menu + "5 7 " + again + menu + "\n\tProgram Terminated\n");
+                     menu + "5 7 " + again + menu + texts::kTerminated);
   destroy_tree(root);
 }
 

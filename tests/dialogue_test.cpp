@@ -4,20 +4,12 @@
 
 #include <string>
 
+#include "dialogue_texts.h"
 #include "run_program.h"
 
 namespace {
 
-const std::string kMenu =
-    "\n\n------- AVL TREE --------\n"
-    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
-    "\n\nEnter Your Choice: ";
-const std::string kValue = "\nEnter data: ";
-const std::string kAgain = "\n\nDo you want to continue? ";
-const std::string kFound = "\n Node found";
-const std::string kNotFound = "\nNode not found!";
-const std::string kInvalid = "\n\tInvalid Choice\n";
-const std::string kTerminated = "\n\tProgram Terminated\n";
+using namespace texts;
 
 struct Dialogue {
   const char* name;

@@ -14,14 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "dialogue_texts.h"
+
 namespace {
 
-const std::string kMenu =
-    "\n\n------- AVL TREE --------\n"
-    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
-    "\n\nEnter Your Choice: ";
-const std::string kValue = "\nEnter data: ";
-const std::string kAgain = "\n\nDo you want to continue? ";
+using texts::kAgain;
+using texts::kMenu;
+using texts::kValue;
 
 // One exchange: wait until the output so far ends with `prompt`, then answer.
 struct Step {
@@ -34,11 +33,11 @@ const std::vector<Step> kScript = {
     {kValue, "5\n"},
     {kAgain, "y\n"},
     {kMenu, "3 5\n"},
-    {kValue + "\n Node found" + kAgain, "Y\n"},
+    {kValue + texts::kFound + kAgain, "Y\n"},
     {kMenu, "4\n"},
     {"5 " + kAgain, "y\n"},
     {kMenu, "7\n"},
-    {"\n\tProgram Terminated\n", ""},
+    {texts::kTerminated, ""},
 };
 
 // A running program and the two ends of its console.

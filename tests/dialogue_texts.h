@@ -1,0 +1,24 @@
+// The program's texts as its users see them, written out independently of
+// the program's own copies so that a changed byte there fails the tests.
+#ifndef DIALOGUE_TEXTS_H_
+#define DIALOGUE_TEXTS_H_
+
+#include <string>
+
+namespace texts {
+
+const std::string kMenu =
+    "\n\n------- AVL TREE --------\n"
+    "\n1. Insert\n2. Delete\n3. Search\n4. Inorder\n5. Preorder\n6. Postorder\n7. EXIT"
+    "\n\nEnter Your Choice: ";
+const std::string kValue = "\nEnter data: ";
+const std::string kAgain = "\n\nDo you want to continue? ";
+const std::string kFound = "\n Node found";
+const std::string kNotFound = "\nNode not found!";
+const std::string kInvalid = "\n\tInvalid Choice\n";
+const std::string kTerminated = "\n\tProgram Terminated\n";
+const std::string kNoMemory = "\nMemory can't be allocated\n";
+
+}  // namespace texts
+
+#endif  // DIALOGUE_TEXTS_H_

@@ -2,10 +2,15 @@
 // bytes and exit status out, and never a byte on standard error.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 
+#include "avl_tree.h"
+#include "console.h"
 #include "dialogue_texts.h"
 #include "run_program.h"
+#include "tree_invariants.h"
 
 namespace {
 
@@ -136,6 +141,74 @@ TEST(Dialogue, LongScriptedSessionMatchesItsModel) {
   input += "7\n";
   output += M + kTerminated;
   expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}});
+}
+
+// What a traversal of `root` writes, from the tree code run in this process.
+std::string traversal_text(void (*traversal)(const node*), const node* root) {
+  std::string out;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    traversal(root);
+  }
+  return out;
+}
+
+TEST(Dialogue, RandomDialoguesMatchTheModel) {
+  // Random passes over every choice, invalid numbers and continue answers.
+  // The expected bytes come from the tree code driven directly, which a
+  // multiset keeps honest.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  for (uint32_t seed = 1; seed <= 16; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    node* root = nullptr;
+    std::multiset<int32_t> model;
+    std::string input, output;
+    int status = 0;
+    for (int pass = 0; pass < 400; ++pass) {
+      output += M;
+      // Mostly 1 to 6; now and then an invalid number; rarely the exit.
+      int choice = 1 + pick(6);
+      if (pick(10) == 0) choice = pick(2) ? 0 : (pick(2) ? 8 + pick(100) : -1 - pick(100));
+      if (pick(300) == 0) choice = 7;
+      input += std::to_string(choice) + " ";
+      if (choice >= 1 && choice <= 3) {
+        const int32_t v = pick(61) - 30;
+        input += std::to_string(v) + "\n";
+        output += V;
+        if (choice == 1) {
+          root = insert(root, v);
+          model.insert(v);
+        } else if (choice == 2) {
+          root = deleteNode(root, v);
+          if (model.count(v) > 0) model.erase(model.find(v));
+        } else {
+          output += model.count(v) > 0 ? kFound : kNotFound;
+        }
+      } else if (choice == 4) {
+        output += traversal_text(inorder, root);
+      } else if (choice == 5) {
+        output += traversal_text(preorder, root);
+      } else if (choice == 6) {
+        output += traversal_text(postorder, root);
+      } else if (choice == 7) {
+        output += kTerminated;
+        status = 1;
+        break;
+      } else {
+        output += kInvalid;
+      }
+      output += C;
+      const bool go_on = pass < 399 && pick(300) != 0;
+      input += go_on ? (pick(2) ? "y\n" : "Y\n") : (pick(2) ? "n\n" : "x\n");
+      if (!go_on) break;
+    }
+    ASSERT_EQ(inorder_values(root), std::vector<int32_t>(model.begin(), model.end()));
+    destroy_tree(root);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    expect_dialogues({{"random dialogue", input, output, status}});
+  }
 }
 
 }  // namespace

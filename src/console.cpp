@@ -5,13 +5,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 
 namespace {
 
-bool is_space(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// The C locale's white space: blank, and \t \n \v \f \r, which are adjacent.
+bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5; }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
 
@@ -56,13 +54,6 @@ Console::Console(std::string_view input, std::string* output)
     : memory_input_(input), memory_output_(output) {}
 
 Console::~Console() { flush(); }
-
-void Console::write_value(int32_t value) {
-  char digits[16];
-  char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  *end++ = ' ';
-  write(std::string_view(digits, static_cast<size_t>(end - digits)));
-}
 
 void Console::write_slow(std::string_view text) {
   flush();

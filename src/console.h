@@ -11,6 +11,7 @@
 #ifndef CONSOLE_H_
 #define CONSOLE_H_
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -45,7 +46,12 @@ class Console {
   }
 
   // Writes `value` in decimal followed by one blank, as printf("%d ").
-  void write_value(int32_t value);
+  void write_value(int32_t value) {
+    if (kOutputSize - out_len_ < kValueWidth) flush();
+    char* end = std::to_chars(out_ + out_len_, out_ + kOutputSize, value).ptr;
+    *end++ = ' ';
+    out_len_ = static_cast<size_t>(end - out_);
+  }
 
   // Sends everything written so far on its way.
   void flush();
@@ -60,6 +66,7 @@ class Console {
  private:
   static constexpr size_t kInputSize = 1 << 16;
   static constexpr size_t kOutputSize = 1 << 16;
+  static constexpr size_t kValueWidth = 12;  // "-2147483648 "
 
   // Returns the next input byte without consuming it, or -1 at end of input.
   int peek() {

@@ -42,15 +42,7 @@ size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-std::string preorder_of(const node* root) {
-  std::string out;
-  {
-    Console memory("", &out);
-    ConsoleScope scope(memory);
-    preorder(root);
-  }
-  return out;
-}
+std::string preorder_of(const node* root) { return written_by(preorder, root); }
 
 TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
   std::mt19937 rng(20261222);

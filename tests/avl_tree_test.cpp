@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "console.h"
 #include "tree_invariants.h"
 
 namespace {
@@ -26,17 +25,6 @@ struct Tree {
   Tree(const Tree&) = delete;
   Tree& operator=(const Tree&) = delete;
 };
-
-// Returns what `traversal` writes to the console for `root`.
-std::string written_by(void (*traversal)(const node*), const node* root) {
-  std::string out;
-  {
-    Console memory("", &out);
-    ConsoleScope scope(memory);
-    traversal(root);
-  }
-  return out;
-}
 
 std::string preorder_of(const node* root) { return written_by(preorder, root); }
 

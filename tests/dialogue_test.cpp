@@ -7,7 +7,6 @@
 #include <string>
 
 #include "avl_tree.h"
-#include "console.h"
 #include "dialogue_texts.h"
 #include "run_program.h"
 #include "tree_invariants.h"
@@ -143,17 +142,6 @@ TEST(Dialogue, LongScriptedSessionMatchesItsModel) {
   expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}});
 }
 
-// What a traversal of `root` writes, from the tree code run in this process.
-std::string traversal_text(void (*traversal)(const node*), const node* root) {
-  std::string out;
-  {
-    Console memory("", &out);
-    ConsoleScope scope(memory);
-    traversal(root);
-  }
-  return out;
-}
-
 TEST(Dialogue, RandomDialoguesMatchTheModel) {
   // Random passes over every choice, invalid numbers and continue answers.
   // The expected bytes come from the tree code driven directly, which a
@@ -187,11 +175,11 @@ TEST(Dialogue, RandomDialoguesMatchTheModel) {
           output += model.count(v) > 0 ? kFound : kNotFound;
         }
       } else if (choice == 4) {
-        output += traversal_text(inorder, root);
+        output += written_by(inorder, root);
       } else if (choice == 5) {
-        output += traversal_text(preorder, root);
+        output += written_by(preorder, root);
       } else if (choice == 6) {
-        output += traversal_text(postorder, root);
+        output += written_by(postorder, root);
       } else if (choice == 7) {
         output += kTerminated;
         status = 1;

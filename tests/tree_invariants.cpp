@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console.h"
+
 namespace {
 
 // Returns the true height of the subtree (-1 when empty) and records the
@@ -44,4 +46,14 @@ std::string tree_fault(const node* root) {
   std::vector<int32_t> values = inorder_values(root);
   if (!std::is_sorted(values.begin(), values.end())) return "in-order walk is not sorted";
   return "";
+}
+
+std::string written_by(void (*traversal)(const node*), const node* root) {
+  std::string out;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    traversal(root);
+  }
+  return out;
 }

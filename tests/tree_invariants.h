@@ -1,4 +1,5 @@
-// Checks of the tree's invariants, shared by the tests and the fuzzer.
+// Looking at a tree from outside, for the tests and the fuzzer: checks of
+// its invariants, its values, and what a traversal writes.
 #ifndef TREE_INVARIANTS_H_
 #define TREE_INVARIANTS_H_
 
@@ -14,5 +15,8 @@ std::string tree_fault(const node* root);
 
 // Returns the values under `root` in in-order.
 std::vector<int32_t> inorder_values(const node* root);
+
+// Returns what `traversal` (inorder, preorder or postorder) writes for `root`.
+std::string written_by(void (*traversal)(const node*), const node* root);
 
 #endif  // TREE_INVARIANTS_H_

@@ -170,7 +170,8 @@ TEST(Dialogue, RandomDialoguesMatchTheModel) {
           model.insert(v);
         } else if (choice == 2) {
           root = deleteNode(root, v);
-          if (model.count(v) > 0) model.erase(model.find(v));
+          auto it = model.find(v);
+          if (it != model.end()) model.erase(it);
         } else {
           output += model.count(v) > 0 ? kFound : kNotFound;
         }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -12,13 +13,6 @@ namespace {
 bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5; }
 
 bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
-// Blocks until `fd` is ready for `events` (used only on non-blocking fds).
-void wait_for(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
 
 // Returns how many of the eight bytes in `chunk` (first byte lowest) are
 // decimal digits before the first one that is not.
@@ -48,7 +42,10 @@ Console* current_console = nullptr;
 
 }  // namespace
 
-Console::Console(int input_fd, int output_fd) : input_fd_(input_fd), output_fd_(output_fd) {}
+const ConsoleSyscalls kSystemCalls = {::read, ::write, ::poll};
+
+Console::Console(int input_fd, int output_fd, const ConsoleSyscalls& calls)
+    : calls_(&calls), input_fd_(input_fd), output_fd_(output_fd) {}
 
 Console::Console(std::string_view input, std::string* output)
     : memory_input_(input), memory_output_(output) {}
@@ -70,13 +67,24 @@ void Console::flush() {
   out_len_ = 0;
 }
 
+void Console::fail(const char* what, int error) {
+  if (failed()) return;  // The first failure is the one to report.
+  failure_ = std::string(what) + ": " + std::strerror(error);
+}
+
+void Console::wait_for(int fd, short events) {
+  pollfd p{fd, events, 0};
+  while (calls_->poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
+}
+
 void Console::send(const char* data, size_t size) {
   if (output_fd_ < 0) {
     if (memory_output_ != nullptr) memory_output_->append(data, size);
     return;
   }
-  while (size > 0) {
-    ssize_t n = ::write(output_fd_, data, size);
+  while (size > 0 && !output_failed_) {
+    ssize_t n = calls_->write(output_fd_, data, size);
     if (n > 0) {
       data += n;
       size -= static_cast<size_t>(n);
@@ -85,7 +93,8 @@ void Console::send(const char* data, size_t size) {
     } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
       wait_for(output_fd_, POLLOUT);
     } else {
-      return;  // Output is gone (closed or failing); there is nobody to tell.
+      output_failed_ = true;                     // Later output is dropped: nobody can see it.
+      fail("write error", n < 0 ? errno : EIO);  // write() never returns 0 for size > 0
     }
   }
 }
@@ -104,20 +113,23 @@ bool Console::refill() {
   // Answers already waiting are read without a flush; otherwise the user or
   // the driving program must see everything written before we wait.
   pollfd p{input_fd_, POLLIN, 0};
-  if (poll(&p, 1, 0) != 1) flush();
+  if (calls_->poll(&p, 1, 0) != 1) flush();
   for (;;) {
-    ssize_t n = ::read(input_fd_, in_, kInputSize);
+    ssize_t n = calls_->read(input_fd_, in_, kInputSize);
     if (n > 0) {
       in_end_ = static_cast<size_t>(n);
       return true;
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Nothing after all (poll may have said otherwise, if another reader
+      // of the same pipe took it): what was written must go out before we wait.
       flush();
       wait_for(input_fd_, POLLIN);
       continue;
     }
-    input_ended_ = true;  // End of file, or an input that cannot be read.
+    if (n < 0) fail("read error", errno);
+    input_ended_ = true;
     return false;
   }
 }
@@ -161,14 +173,14 @@ bool Console::read_short_number(int64_t* magnitude) {
 }
 
 Console::Read Console::read_int(int32_t* value) {
-  if (!skip_space()) return Read::end_of_input;
+  if (failed() || !skip_space()) return ended();
   bool negative = false;
   int c = peek();
   if (c == '-' || c == '+') {
     negative = c == '-';
     ++in_pos_;
     c = peek();
-    if (c < 0) return Read::end_of_input;
+    if (failed()) return Read::failed;
   }
   if (!is_digit(c)) return Read::not_a_number;
   int64_t magnitude = 0;
@@ -186,6 +198,7 @@ Console::Read Console::read_int(int32_t* value) {
       if (p != end || !refill()) break;
     }
   }
+  if (failed()) return Read::failed;  // The number may have gone on.
   const int64_t signed_value = negative ? -magnitude : magnitude;
   if (signed_value < INT32_MIN || signed_value > INT32_MAX) return Read::not_a_number;
   *value = static_cast<int32_t>(signed_value);
@@ -193,7 +206,7 @@ Console::Read Console::read_int(int32_t* value) {
 }
 
 Console::Read Console::read_char(char* byte) {
-  if (!skip_space()) return Read::end_of_input;
+  if (failed() || !skip_space()) return ended();
   *byte = in_[in_pos_++];
   return Read::ok;
 }

@@ -8,8 +8,15 @@
 //
 // Reading follows scanf's "%d" and " %c" over one stream of bytes: leading
 // white space is skipped, whatever follows the item stays for the next read.
+//
+// A stream that fails (any error but EINTR and EAGAIN, which are retried and
+// waited out) is never mistaken for end of input: the console remembers the
+// first failure, drops all later output, and every later read says `failed`.
 #ifndef CONSOLE_H_
 #define CONSOLE_H_
+
+#include <poll.h>
+#include <sys/types.h>
 
 #include <charconv>
 #include <cstddef>
@@ -18,16 +25,28 @@
 #include <string>
 #include <string_view>
 
+// The system calls a console makes; tests replace them to inject
+// interruptions, empty non-blocking reads and failures, or to count calls.
+struct ConsoleSyscalls {
+  ssize_t (*read)(int fd, void* buffer, size_t size);
+  ssize_t (*write)(int fd, const void* buffer, size_t size);
+  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
+};
+
+// The real ones.
+extern const ConsoleSyscalls kSystemCalls;
+
 class Console {
  public:
   enum class Read {
     ok,
     not_a_number,  // no digit after the optional sign, or out of 32-bit range
     end_of_input,
+    failed,  // the input could not be read, or the output could not be written
   };
 
   // A console that reads `input_fd` and writes `output_fd`.
-  Console(int input_fd, int output_fd);
+  Console(int input_fd, int output_fd, const ConsoleSyscalls& calls = kSystemCalls);
   // A console that reads `input`, which must outlive it, and appends its
   // output to `*output` (or discards it when `output` is null).
   Console(std::string_view input, std::string* output);
@@ -56,8 +75,15 @@ class Console {
   // Sends everything written so far on its way.
   void flush();
 
+  // Returns true once a read or a write has failed.
+  bool failed() const { return !failure_.empty(); }
+  // Returns what failed, as "read error: <reason>" or "write error: <reason>";
+  // empty while nothing has.
+  const std::string& failure() const { return failure_; }
+
   // Reads a decimal integer as scanf("%d"). On not_a_number a sign that was
-  // read is consumed, the digits of an out-of-range number too, nothing else.
+  // read is consumed, the digits of an out-of-range number too, nothing else;
+  // a sign that ends the input is not_a_number, and the next read ends.
   Read read_int(int32_t* value);
 
   // Reads one byte after skipping white space, as scanf(" %c").
@@ -81,9 +107,17 @@ class Console {
   // Reads more input, flushing first if the read would wait; returns false at
   // end of input.
   bool refill();
+  // Returns what a read that met no more input reports.
+  Read ended() const { return failed() ? Read::failed : Read::end_of_input; }
   void write_slow(std::string_view text);
   void send(const char* data, size_t size);
+  // Blocks until `fd` is ready for `events` (after EAGAIN on a non-blocking fd).
+  void wait_for(int fd, short events);
+  void fail(const char* what, int error);
 
+  const ConsoleSyscalls* calls_ = &kSystemCalls;
+  std::string failure_;
+  bool output_failed_ = false;
   int input_fd_ = -1;   // -1: input comes from memory_input_
   int output_fd_ = -1;  // -1: output goes to memory_output_
   std::string_view memory_input_;

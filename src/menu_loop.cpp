@@ -25,7 +25,15 @@ constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
 constexpr std::string_view kTerminated = "\n\tProgram Terminated\n";
 
 constexpr int kExitChosen = 1;
-constexpr int kDeclined = 0;
+constexpr int kDeclined = 0;  // also: the input ended
+constexpr int kTrouble = 2;   // the console failed
+
+// Returns true when `read` leaves nothing more to read.
+bool stops(Console::Read read) {
+  return read == Console::Read::end_of_input || read == Console::Read::failed;
+}
+
+int stop_status(Console::Read read) { return read == Console::Read::failed ? kTrouble : kDeclined; }
 
 }  // namespace
 
@@ -36,14 +44,14 @@ int menu_loop(node*& root, MenuObserver observer, void* context) {
     io.write(kMenu);
     MenuPass pass{};
     Console::Read read = io.read_int(&pass.choice);
-    if (read == Console::Read::end_of_input) return kDeclined;
+    if (stops(read)) return stop_status(read);
     pass.choice_read = read == Console::Read::ok;
 
     int choice = pass.choice_read ? pass.choice : 0;
     if (choice >= 1 && choice <= 3) {
       io.write(kValuePrompt);
       read = io.read_int(&pass.value);
-      if (read == Console::Read::end_of_input) return kDeclined;
+      if (stops(read)) return stop_status(read);
       // An unreadable value carries out nothing; its text stays for the
       // continue prompt to meet.
       pass.value_read = read == Console::Read::ok;
@@ -79,7 +87,8 @@ int menu_loop(node*& root, MenuObserver observer, void* context) {
     if (choice == 7) return kExitChosen;
 
     io.write(kContinuePrompt);
-    if (io.read_char(&answer) == Console::Read::end_of_input) return kDeclined;
+    read = io.read_char(&answer);
+    if (stops(read)) return stop_status(read);
   }
   return kDeclined;
 }

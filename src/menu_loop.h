@@ -19,7 +19,8 @@ using MenuObserver = void (*)(const MenuPass& pass, const node* root, void* cont
 
 // Runs the dialogue on console() over `root` and returns the exit status: 1
 // after the exit choice, 0 when the user declines to continue or the input
-// ends. `root` holds the tree as the dialogue left it.
+// ends, 2 when the console failed. `root` holds the tree as the dialogue
+// left it.
 int menu_loop(node*& root, MenuObserver observer = nullptr, void* context = nullptr);
 
 #endif  // MENU_LOOP_H_

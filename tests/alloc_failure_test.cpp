@@ -1,8 +1,10 @@
 // Node allocations that fail on purpose. This test binary replaces the
 // nothrow operator new, which `create` takes its nodes from, so a test can
-// make a chosen allocation come back empty.
+// make a chosen allocation come back empty. Every block it hands out is
+// filled with junk first, as reused heap memory may be.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <random>
 #include <set>
@@ -26,7 +28,9 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   }
   if (allocations_before_failure > 0) --allocations_before_failure;
   try {
-    return ::operator new(size);
+    void* block = ::operator new(size);
+    std::memset(block, 0xA5, size);
+    return block;
   } catch (...) {
     return nullptr;
   }
@@ -80,6 +84,22 @@ TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
   EXPECT_EQ(occurrences(messages, kNoMemory), failures);
   EXPECT_EQ(messages.size(), failures * kNoMemory.size());  // nothing else written
   destroy_tree(root);
+}
+
+TEST(AllocationFailure, NewNodesAreCleanLeavesWhateverTheHeapHeld) {
+  std::string out;
+  Console memory("", &out);
+  ConsoleScope scope(memory);
+  for (int32_t v : {7, -7, 0}) {
+    node* n = create(v);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(n->data, v);
+    EXPECT_EQ(n->left, nullptr);
+    EXPECT_EQ(n->right, nullptr);
+    EXPECT_EQ(n->ht, 0);
+    delete n;
+  }
+  EXPECT_EQ(out, "");
 }
 
 TEST(AllocationFailure, FirstNodeOfAnEmptyTree) {

@@ -81,7 +81,9 @@ TEST(Dialogue, EndOfInputEndsWithStatusZero) {
       {"after the continue prompt", "4\n", M + C, 0},
       {"in the middle of a value", "1 4", M + V + C, 0},
       {"in the middle of a choice", "1", M + V, 0},
-      {"after a lone sign", "-", M, 0},
+      // A sign that ends the input is an unreadable number; the next read ends.
+      {"a lone sign as the last choice", "-", M + kInvalid + C, 0},
+      {"a lone sign as the last value", "1 5 y 3 -", M + V + C + M + V + C, 0},
       {"after an inserted value, shown on the next pass", "1 4 y 4", M + V + C + M + "4 " + C, 0},
   });
 }
@@ -122,6 +124,50 @@ TEST(Dialogue, AnyBytesAreReadUnderTheSameRules) {
       {"a huge number longer than the input buffer", std::string(150000, '9') + " y 7",
        M + kInvalid + C + M + kTerminated, 1},
   });
+}
+
+TEST(Dialogue, NumbersAtTheInputBufferBoundary) {
+  // A file is read 64 KiB at a time; these put a number across that edge.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  const size_t edge = 1 << 16;
+  auto at_edge = [edge](size_t before_edge, const std::string& rest) {
+    return "1" + std::string(edge - 1 - before_edge, ' ') + rest;
+  };
+  expect_dialogues({
+      {"digits on both sides", at_edge(3, "12345 y 4 n"), M + V + C + M + "12345 " + C, 0},
+      {"sign last before the edge", at_edge(1, "-7 y 4 n"), M + V + C + M + "-7 " + C, 0},
+      {"lone sign last before the edge", at_edge(1, "-y 4 n"), M + V + C + M + C, 0},
+      {"one digit left before the edge", at_edge(1, "98765 y 4 n"), M + V + C + M + "98765 " + C,
+       0},
+      {"long negative number", "1 -" + std::string(150000, '0') + "42 y 4 n",
+       M + V + C + M + "-42 " + C, 0},
+      {"digits past any 64-bit accumulator", "1 1" + std::string(40, '0') + " y 4 n",
+       M + V + C + M + C, 0},
+      {"negative past any 64-bit accumulator", "-9" + std::string(30, '9') + " y 7",
+       M + kInvalid + C + M + kTerminated, 1},
+  });
+}
+
+TEST(Dialogue, SingleOddBytes) {
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  using namespace std::string_literals;
+  std::vector<Dialogue> cases;
+  // Control bytes beside the white-space range are not blanks: an unreadable
+  // choice, then the continue answer, which declines.
+  for (char byte : {'\x01', '\x08', '\x0e', '\x1f', '\x7f'}) {
+    cases.push_back({"control byte as choice", std::string(1, byte), M + kInvalid + C, 0});
+  }
+  // \v, \f and \r are blanks.
+  cases.push_back({"vertical tab, form feed, CR", "\v\f\r4\v\f\rn", M + C, 0});
+  for (char byte : {'\0', '\x80', '\xbf', '\xc3', '\xff'}) {
+    const std::string b(1, byte);
+    cases.push_back({"after a sign", "1 -" + b + " 4 n", M + V + C, 0});
+    cases.push_back({"after digits", "1 5" + b + " 4 n", M + V + C, 0});
+  }
+  for (char letter : {'q', 'Z', 'j', '1', '-'}) {
+    cases.push_back({"other continue answer", "4 "s + letter + " 4 n", M + C, 0});
+  }
+  expect_dialogues(cases);
 }
 
 TEST(Dialogue, LongScriptedSessionMatchesItsModel) {

@@ -65,10 +65,11 @@ bool await(const Child& child, const std::string& prompt, std::string* seen) {
   return true;
 }
 
-// Plays kScript against the child and checks the whole transcript and status.
-void play_script(Child child) {
+// Plays `script` against the child, then closes its input, and checks the
+// whole transcript and the exit status.
+void play_script(Child child, const std::vector<Step>& script, int expected_status) {
   std::string seen, expected;
-  for (const Step& step : kScript) {
+  for (const Step& step : script) {
     expected += step.prompt;
     ASSERT_TRUE(await(child, step.prompt, &seen))
         << "no prompt " << testing::PrintToString(step.prompt) << " after "
@@ -79,20 +80,26 @@ void play_script(Child child) {
                 static_cast<ssize_t>(step.answer.size()));
     }
   }
+  if (child.from_child != child.to_child) close(child.to_child);
   int status = 0;
   ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
   EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
-  close(child.to_child);
-  if (child.from_child != child.to_child) close(child.from_child);
+  EXPECT_EQ(WEXITSTATUS(status), expected_status);
+  // Nothing more after the last prompt.
+  char byte;
+  if (child.from_child != child.to_child) {
+    EXPECT_EQ(read(child.from_child, &byte, 1), 0);
+  }
+  close(child.from_child);
 }
 
-TEST(Interactive, PromptsArriveOverPipesBeforeEachRead) {
+// Starts the program with pipes for its input and output; `nonblocking`
+// puts its input in O_NONBLOCK mode, so that it meets EAGAIN before each answer.
+Child start_on_pipes(bool nonblocking) {
   int in[2], out[2];
-  ASSERT_EQ(pipe(in), 0);
-  ASSERT_EQ(pipe(out), 0);
+  if (pipe(in) != 0 || pipe(out) != 0) return {};
+  if (nonblocking) fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
@@ -103,22 +110,20 @@ TEST(Interactive, PromptsArriveOverPipesBeforeEachRead) {
   }
   close(in[0]);
   close(out[1]);
-  play_script({pid, in[1], out[0]});
+  return {pid, in[1], out[0]};
 }
 
-TEST(Interactive, PromptsArriveOnATerminalBeforeEachRead) {
+// Starts the program on a new terminal, line-buffered as a person has it, but
+// with neither echo nor output translation, so the transcript holds the
+// program's bytes alone.
+Child start_on_terminal() {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
   std::string slave_name = ptsname(master);
   pid_t pid = fork();
-  ASSERT_GE(pid, 0);
   if (pid == 0) {
     setsid();
     int slave = open(slave_name.c_str(), O_RDWR);
-    // A line-buffered terminal as a person has it, but with neither echo nor
-    // output translation, so the transcript holds the program's bytes alone.
     termios mode{};
     tcgetattr(slave, &mode);
     mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
@@ -130,7 +135,40 @@ TEST(Interactive, PromptsArriveOnATerminalBeforeEachRead) {
     execl(AVL_BINARY, AVL_BINARY, static_cast<char*>(nullptr));
     _exit(127);
   }
-  play_script({pid, master, master});
+  return {pid, master, master};
+}
+
+TEST(Interactive, PromptsArriveOverPipesBeforeEachRead) {
+  play_script(start_on_pipes(false), kScript, 1);
+}
+
+TEST(Interactive, NonBlockingInputAnsweredPromptByPromptThenClosed) {
+  // Everything but the exit choice; then the input closes: status 0.
+  std::vector<Step> script(kScript.begin(), kScript.end() - 2);
+  script.push_back({kMenu, ""});
+  play_script(start_on_pipes(true), script, 0);
+}
+
+TEST(Interactive, PromptsArriveOnATerminalBeforeEachRead) {
+  play_script(start_on_terminal(), kScript, 1);
+}
+
+TEST(Interactive, EndOfFileTypedOnATerminal) {
+  // Ctrl-D (VEOF) at the start of a line ends the input; after other bytes
+  // it hands them over without a line break, so a second one is needed.
+  const std::string eof = "\x04";
+  const std::vector<std::pair<const char*, std::vector<Step>>> cases = {
+      {"at the choice prompt", {{kMenu, eof}}},
+      {"at the value prompt", {{kMenu, "1\n"}, {kValue, eof}}},
+      {"at the continue prompt", {{kMenu, "1\n"}, {kValue, "5\n"}, {kAgain, eof}}},
+      {"in the middle of a choice, twice", {{kMenu, "4" + eof + eof}, {kAgain, ""}}},
+      {"in the middle of a value, twice",
+       {{kMenu, "1\n"}, {kValue, "4" + eof + "2" + eof + eof}, {kAgain, ""}}},
+  };
+  for (const auto& [name, script] : cases) {
+    SCOPED_TRACE(name);
+    play_script(start_on_terminal(), script, 0);
+  }
 }
 
 }  // namespace

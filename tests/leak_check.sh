@@ -20,13 +20,19 @@ awk 'BEGIN {
 # The same session cut short: the tree is still full when the input runs out.
 head -c 30000 "$work/session" >"$work/cut"
 
-for input in session cut; do
+for input in session:1 cut:0; do
+  expected=${input#*:}
+  input=${input%:*}
   "$valgrind" --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
     --error-exitcode=99 "$avl" <"$work/$input" >"$work/out" 2>"$work/err" || status=$?
   status=${status:-0}
   if [ "$status" -eq 99 ] || [ -s "$work/err" ]; then
     echo "memcheck found a fault in the '$input' session (exit $status):"
     cat "$work/err"
+    exit 1
+  fi
+  if [ "$status" -ne "$expected" ]; then
+    echo "the '$input' session ended with status $status, expected $expected"
     exit 1
   fi
   unset status

@@ -3,15 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-
-extern char** environ;
+#include <thread>
 
 namespace {
 
@@ -30,38 +28,81 @@ int input_file(const std::string& input) {
   return fd;
 }
 
+// In the child: puts `fd` at `target`, or closes `target` when `fd` < 0.
+void place(int fd, int target) {
+  if (fd < 0) {
+    close(target);
+  } else if (fd != target) {
+    dup2(fd, target);
+    close(fd);
+  }
+}
+
 }  // namespace
 
-ProgramRun run_program(const std::string& path, const std::string& input, int timeout_ms) {
+ProgramRun run_program(const std::string& path, const std::string& input,
+                       const Surroundings& where) {
+  using Input = Surroundings::Input;
+  using Output = Surroundings::Output;
   ProgramRun run;
-  int in = input_file(input);
-  int out[2], err[2];
-  if (in < 0 || pipe(out) != 0 || pipe(err) != 0) return run;
+  int in = -1;
+  if (where.input == Input::file) in = input_file(input);
+  if (where.input == Input::directory) in = open("/", O_RDONLY | O_DIRECTORY);
+  int out[2] = {-1, -1}, err[2];
+  if (pipe(err) != 0) return run;
+  if (where.output == Output::pipe || where.output == Output::reader_gone) {
+    if (pipe(out) != 0) return run;
+    if (where.pipe_size > 0) fcntl(out[1], F_SETPIPE_SZ, where.pipe_size);
+    if (where.nonblocking_output) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    if (where.output == Output::reader_gone) {
+      close(out[0]);
+      out[0] = -1;
+    }
+  } else if (where.output == Output::full) {
+    out[1] = open("/dev/full", O_WRONLY);
+  }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, 0);
-  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, err[0]);
-  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
-  pid_t pid = -1;
-  int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  close(in);
-  close(out[1]);
+  std::vector<char*> argv{const_cast<char*>(path.c_str())};
+  for (const std::string& a : where.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (where.output == Output::reader_gone) signal(SIGPIPE, SIG_IGN);
+    for (const auto& [name, value] : where.environment) {
+      if (value.empty()) {
+        unsetenv(name.c_str());
+      } else {
+        setenv(name.c_str(), value.c_str(), 1);
+      }
+    }
+    if (out[0] >= 0) close(out[0]);
+    close(err[0]);
+    // Move the ends out of the way first, so that no dup2 overwrites another.
+    const int moved_in = in >= 0 ? fcntl(in, F_DUPFD, 10) : -1;
+    const int moved_out = out[1] >= 0 ? fcntl(out[1], F_DUPFD, 10) : -1;
+    const int moved_err = fcntl(err[1], F_DUPFD, 10);
+    place(moved_in, 0);
+    place(moved_out, 1);
+    place(moved_err, 2);
+    execv(path.c_str(), argv.data());
+    _exit(127);
+  }
+  if (in >= 0) close(in);
+  if (out[1] >= 0) close(out[1]);
   close(err[1]);
-  if (spawned != 0) {
-    close(out[0]);
+  if (pid < 0) {
+    if (out[0] >= 0) close(out[0]);
     close(err[0]);
     return run;
   }
+  if (where.drain_delay_ms > 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(where.drain_delay_ms));
+  }
 
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(where.timeout_ms);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int open_count = 2;
+  int open_count = out[0] >= 0 ? 2 : 1;
   char buf[1 << 16];
   while (open_count > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(

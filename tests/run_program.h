@@ -3,6 +3,8 @@
 #define RUN_PROGRAM_H_
 
 #include <string>
+#include <utility>
+#include <vector>
 
 struct ProgramRun {
   std::string out;  // everything written to standard output
@@ -11,8 +13,31 @@ struct ProgramRun {
   bool timed_out = false;
 };
 
-// Runs `path` with `input` as its standard input (a file, so every answer is
-// already waiting) and returns what it wrote. Kills it after `timeout_ms`.
-ProgramRun run_program(const std::string& path, const std::string& input, int timeout_ms = 20000);
+// Where the child's standard streams lead.
+struct Surroundings {
+  enum class Input {
+    file,       // a file holding the input: every answer is already waiting
+    closed,     // no standard input at all
+    directory,  // opened, but cannot be read
+  };
+  enum class Output {
+    pipe,         // a pipe the test reads
+    closed,       // no standard output at all
+    full,         // /dev/full: every write fails for want of space
+    reader_gone,  // a pipe nobody reads, with SIGPIPE ignored
+  };
+  Input input = Input::file;
+  Output output = Output::pipe;
+  bool nonblocking_output = false;  // the pipe's write end in O_NONBLOCK mode
+  int pipe_size = 0;                // 0: the system's default
+  int drain_delay_ms = 0;           // wait before reading the output at all
+  std::vector<std::string> args;    // arguments after the program's name
+  std::vector<std::pair<std::string, std::string>> environment;  // set, or unset when empty
+  int timeout_ms = 20000;                                        // then the child is killed
+};
+
+// Runs `path` with `input` in `where` and returns what it wrote.
+ProgramRun run_program(const std::string& path, const std::string& input,
+                       const Surroundings& where = {});
 
 #endif  // RUN_PROGRAM_H_

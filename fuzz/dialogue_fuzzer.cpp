@@ -13,11 +13,13 @@
 #include "console.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"
+#include "trace.h"
 #include "tree_invariants.h"
 
 namespace {
 
 struct Model {
+  MenuHooks trace;  // the trace runs too, so its code is fuzzed alongside
   std::multiset<int32_t> values;
   const std::string* output = nullptr;
   size_t checked_up_to = 0;  // output already matched against the model
@@ -38,8 +40,14 @@ std::string sorted_text(const std::multiset<int32_t>& values) {
   return text;
 }
 
+void trace_pass(const MenuPass& pass, const node* root, void* context) {
+  Model& model = *static_cast<Model*>(context);
+  model.trace.before_action(pass, root, model.trace.context);
+}
+
 void check_pass(const MenuPass& pass, const node* root, void* context) {
   Model& model = *static_cast<Model*>(context);
+  model.trace.after_action(pass, root, model.trace.context);
   const int choice = pass.choice_read ? pass.choice : 0;
   if (pass.value_read && choice == 1) model.values.insert(pass.value);
   if (pass.value_read && choice == 2) {
@@ -77,7 +85,7 @@ void check_pass(const MenuPass& pass, const node* root, void* context) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  std::string output;
+  std::string output, trace_text;
   Model model;
   model.output = &output;
   node* root = nullptr;
@@ -85,7 +93,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   {
     Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &output);
     ConsoleScope scope(memory);
-    status = menu_loop(root, check_pass, &model);
+    // Narrow, so that both the top-down and the sideways drawings are met.
+    Trace trace(size % 2 != 0 ? TraceFormat::dot : TraceFormat::text, 40, &trace_text, true);
+    model.trace = trace.hooks();
+    MenuHooks hooks;
+    hooks.before_action = trace_pass;
+    hooks.after_action = check_pass;
+    hooks.context = &model;
+    status = menu_loop(root, hooks);
   }
   if (status != 0 && status != 1) fail("exit status other than 0 or 1");
   if (status == 1 && output.size() < 21) fail("exit without the termination line");

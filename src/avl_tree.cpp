@@ -3,8 +3,23 @@
 #include <new>
 
 #include "console.h"
+#include "tree_events.h"
+
+TreeEventHook tree_event_hook = nullptr;
 
 namespace {
+
+// Tells the hook, if any, of `event`. The events are rare, so the test
+// costs nothing measurable when tracing is off.
+inline void report(const TreeEvent& event) {
+  if (tree_event_hook != nullptr) tree_event_hook(event);
+}
+
+void report_imbalance(TreeEvent::Kind kind, const node* n, const node* child, int32_t value,
+                      bool went_left) {
+  if (tree_event_hook == nullptr) return;
+  report({kind, n, child, value, balance_factor(n), balance_factor(child), went_left});
+}
 
 // A child's share of its parent's height: its own height plus the edge to it.
 int32_t contribution(const node* child) { return child != nullptr ? child->ht + 1 : 0; }
@@ -12,12 +27,14 @@ int32_t contribution(const node* child) { return child != nullptr ? child->ht + 
 // Balance for a node whose left side is two higher than its right (after a
 // deletion); the left child's balance picks single or double rotation.
 node* repair_left_heavy(node* n) {
+  report_imbalance(TreeEvent::Kind::delete_imbalance, n, n->left, n->data, false);
   if (balance_factor(n->left) < 0) n->left = rotate_left(n->left);
   return rotate_right(n);
 }
 
 // Mirror image of repair_left_heavy.
 node* repair_right_heavy(node* n) {
+  report_imbalance(TreeEvent::Kind::delete_imbalance, n, n->right, n->data, false);
   if (balance_factor(n->right) > 0) n->right = rotate_right(n->right);
   return rotate_left(n);
 }
@@ -49,12 +66,14 @@ node* create(int32_t value) {
   node* n = new (std::nothrow) node;
   if (n == nullptr) {
     console().write("\nMemory can't be allocated\n");
+    report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false});
     return nullptr;
   }
   n->data = value;
   n->left = nullptr;
   n->right = nullptr;
   n->ht = 0;
+  report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false});
   return n;
 }
 
@@ -76,6 +95,7 @@ node* rotate_left(node* x) {
   y->left = x;
   x->ht = height(x);  // x first: it now hangs below y.
   y->ht = height(y);
+  report({TreeEvent::Kind::rotated_left, x, y, x->data, 0, 0, false});
   return y;
 }
 
@@ -85,6 +105,7 @@ node* rotate_right(node* x) {
   y->right = x;
   x->ht = height(x);
   y->ht = height(y);
+  report({TreeEvent::Kind::rotated_right, x, y, x->data, 0, 0, false});
   return y;
 }
 
@@ -96,6 +117,8 @@ node* insert(node* n, int32_t value) {
     n->right = insert(n->right, value);
     if (balance_factor(n) == -2) {
       // The side the value took at the child decides single or double.
+      report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->right, value,
+                       !(n->right->data < value));
       if (n->right->data < value) {
         n = rotate_left(n);
       } else {
@@ -106,6 +129,8 @@ node* insert(node* n, int32_t value) {
   } else {
     n->left = insert(n->left, value);  // Equal values go left.
     if (balance_factor(n) == 2) {
+      report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->left, value,
+                       value <= n->left->data);
       if (value <= n->left->data) {
         n = rotate_right(n);
       } else {
@@ -131,11 +156,13 @@ node* deleteNode(node* n, int32_t value) {
     // remove that value from the right subtree.
     const node* successor = n->right;
     while (successor->left != nullptr) successor = successor->left;
+    report({TreeEvent::Kind::successor_copied, n, successor, n->data, 0, 0, false});
     n->data = successor->data;
     n->right = deleteNode(n->right, n->data);
     if (balance_factor(n) == 2) n = repair_left_heavy(n);
   } else {
     node* replacement = n->left;
+    report({TreeEvent::Kind::unlinked, n, replacement, n->data, 0, 0, false});
     delete n;
     return replacement;
   }

@@ -75,6 +75,12 @@ class Console {
   // Sends everything written so far on its way.
   void flush();
 
+  // Returns true when nothing has been written yet or the last byte written
+  // was a line break: someone sharing the terminal may start a line here.
+  bool at_line_start() const {
+    return out_len_ > 0 ? out_[out_len_ - 1] == '\n' : last_sent_ == '\n';
+  }
+
   // Returns true once a read or a write has failed.
   bool failed() const { return !failure_.empty(); }
   // Returns what failed, as "read error: <reason>" or "write error: <reason>";
@@ -118,8 +124,9 @@ class Console {
   const ConsoleSyscalls* calls_ = &kSystemCalls;
   std::string failure_;
   bool output_failed_ = false;
-  int input_fd_ = -1;   // -1: input comes from memory_input_
-  int output_fd_ = -1;  // -1: output goes to memory_output_
+  char last_sent_ = '\n';  // the last byte handed to send()
+  int input_fd_ = -1;      // -1: input comes from memory_input_
+  int output_fd_ = -1;     // -1: output goes to memory_output_
   std::string_view memory_input_;
   std::string* memory_output_ = nullptr;
   bool input_ended_ = false;

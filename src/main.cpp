@@ -1,17 +1,25 @@
 // avl: an interactive console program over an AVL tree of integers.
 #include <unistd.h>
 
+#include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "avl_tree.h"
 #include "console.h"
 #include "menu_loop.h"
+#include "options.h"
+#include "trace.h"
+
+#ifndef AVL_VERSION
+#define AVL_VERSION "unknown"
+#endif
 
 namespace {
 
 node* root = nullptr;  // The one tree of the run; empty at start.
 
-constexpr int kTrouble = 2;
+constexpr int kTrouble = 2;  // 0 and 1 are the dialogue's answers
 
 // Writes "avl: <what>" as a line on standard error.
 void report(const std::string& what) {
@@ -19,18 +27,44 @@ void report(const std::string& what) {
   (void)!::write(STDERR_FILENO, line.data(), line.size());
 }
 
-}  // namespace
-
-int main() {
-  int status = menu_loop(root);
-  // Everything written goes out before the tree is freed, which takes a while
-  // for a large tree: the user sees the last words at once.
+// Sends all output on its way; returns `status`, or kTrouble after telling
+// what failed when the console did.
+int finish(int status) {
   Console& io = console();
   io.flush();
-  if (io.failed()) {
-    report(io.failure());
-    status = kTrouble;
+  if (!io.failed()) return status;
+  report(io.failure());
+  return kTrouble;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const Options options = parse_options(argc, argv);
+  switch (options.action) {
+    case Options::Action::mistake:
+      report(options.mistake + "; try 'avl --help'");
+      return kTrouble;
+    case Options::Action::help:
+      console().write(kUsage);
+      return finish(0);
+    case Options::Action::version:
+      console().write("avl " AVL_VERSION "\n");
+      return finish(0);
+    case Options::Action::dialogue:
+      break;
   }
+
+  std::unique_ptr<Trace> trace;
+  if (options.trace) {
+    const size_t width = trace_width(std::getenv("COLUMNS"), STDERR_FILENO);
+    trace = std::make_unique<Trace>(options.trace_format, width, STDERR_FILENO);
+  }
+  int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
+  // Everything written goes out before the tree is freed, which takes a while
+  // for a large tree: the user sees the last words at once.
+  status = finish(status);
+  trace.reset();
   destroy_tree(root);
   root = nullptr;
   return status;

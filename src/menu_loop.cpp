@@ -37,7 +37,7 @@ int stop_status(Console::Read read) { return read == Console::Read::failed ? kTr
 
 }  // namespace
 
-int menu_loop(node*& root, MenuObserver observer, void* context) {
+int menu_loop(node*& root, const MenuHooks& hooks) {
   Console& io = console();
   char answer = 'y';
   while (answer == 'y' || answer == 'Y') {
@@ -57,6 +57,7 @@ int menu_loop(node*& root, MenuObserver observer, void* context) {
       pass.value_read = read == Console::Read::ok;
     }
 
+    if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case 1:
         if (pass.value_read) root = insert(root, pass.value);
@@ -83,7 +84,7 @@ int menu_loop(node*& root, MenuObserver observer, void* context) {
         io.write(kInvalidChoice);
         break;
     }
-    if (observer != nullptr) observer(pass, root, context);
+    if (hooks.after_action != nullptr) hooks.after_action(pass, root, hooks.context);
     if (choice == 7) return kExitChosen;
 
     io.write(kContinuePrompt);

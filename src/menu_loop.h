@@ -14,13 +14,19 @@ struct MenuPass {
   int32_t value;
 };
 
-// Called after every pass's action; tests and the fuzzer check the tree here.
-using MenuObserver = void (*)(const MenuPass& pass, const node* root, void* context);
+using MenuHook = void (*)(const MenuPass& pass, const node* root, void* context);
+
+// Who watches the dialogue, pass by pass (the trace, tests, the fuzzer).
+struct MenuHooks {
+  MenuHook before_action = nullptr;  // the pass's answers are read, the tree untouched
+  MenuHook after_action = nullptr;   // the pass's action is done
+  void* context = nullptr;           // handed to both
+};
 
 // Runs the dialogue on console() over `root` and returns the exit status: 1
 // after the exit choice, 0 when the user declines to continue or the input
 // ends, 2 when the console failed. `root` holds the tree as the dialogue
 // left it.
-int menu_loop(node*& root, MenuObserver observer = nullptr, void* context = nullptr);
+int menu_loop(node*& root, const MenuHooks& hooks = MenuHooks{});
 
 #endif  // MENU_LOOP_H_

@@ -14,6 +14,7 @@
 #include "console.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"
+#include "trace.h"
 #include "tree_invariants.h"
 
 namespace {
@@ -130,6 +131,24 @@ TEST(AllocationFailure, DialogueReportsItAndGoesOn) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(out, menu + value + again + menu + value + kNoMemory + again + menu + value + again +
                      menu + "5 7 " + again + menu + texts::kTerminated);
+  destroy_tree(root);
+}
+
+TEST(AllocationFailure, TraceSaysSoAndDrawsNothing) {
+  std::string out, trace_text;
+  node* root = nullptr;
+  {
+    Console memory("1 5 y 1 6 y 7", &out);
+    ConsoleScope scope(memory);
+    Trace trace(TraceFormat::text, 80, &trace_text, false);
+    allocations_before_failure = 1;
+    menu_loop(root, trace.hooks());
+    allocations_before_failure = -1;
+  }
+  EXPECT_EQ(trace_text,
+            "insert 5: the tree is empty, new leaf at the root\n5[0]\n\n"
+            "insert 6: path 5, new leaf right of 5\n"
+            "  no memory for a new node: the tree is unchanged\n");
   destroy_tree(root);
 }
 

@@ -22,6 +22,8 @@ struct Dialogue {
   int status;
 };
 
+// Runs each dialogue plain and traced: the trace must not change a byte of
+// standard output or the status.
 void expect_dialogues(const std::vector<Dialogue>& dialogues) {
   for (const Dialogue& d : dialogues) {
     SCOPED_TRACE(d.name);
@@ -30,6 +32,12 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues) {
     EXPECT_EQ(run.out, d.output);
     EXPECT_EQ(run.status, d.status);
     EXPECT_EQ(run.err, "");
+    Surroundings traced;
+    traced.args = {"--trace"};
+    ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
+    EXPECT_FALSE(with_trace.timed_out);
+    EXPECT_TRUE(with_trace.out == d.output) << "standard output changed by --trace";
+    EXPECT_EQ(with_trace.status, d.status);
   }
 }
 
@@ -129,9 +137,9 @@ TEST(Dialogue, AnyBytesAreReadUnderTheSameRules) {
 TEST(Dialogue, NumbersAtTheInputBufferBoundary) {
   // A file is read 64 KiB at a time; these put a number across that edge.
   const std::string M = kMenu, V = kValue, C = kAgain;
-  const size_t edge = 1 << 16;
-  auto at_edge = [edge](size_t before_edge, const std::string& rest) {
-    return "1" + std::string(edge - 1 - before_edge, ' ') + rest;
+  constexpr size_t kEdge = 1 << 16;
+  auto at_edge = [](size_t before_edge, const std::string& rest) {
+    return "1" + std::string(kEdge - 1 - before_edge, ' ') + rest;
   };
   expect_dialogues({
       {"digits on both sides", at_edge(3, "12345 y 4 n"), M + V + C + M + "12345 " + C, 0},
@@ -243,6 +251,82 @@ TEST(Dialogue, RandomDialoguesMatchTheModel) {
     destroy_tree(root);
     SCOPED_TRACE("seed " + std::to_string(seed));
     expect_dialogues({{"random dialogue", input, output, status}});
+  }
+}
+
+TEST(CommandLine, OptionsAndMistakes) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string input, out, err;
+    int status;
+  };
+  const std::string M = kMenu, C = kAgain;
+  const std::string hint = "; try 'avl --help'\n";
+  const std::vector<Case> cases = {
+      {{"--version"}, "", "avl " AVL_VERSION "\n", "", 0},
+      {{"-t"}, "4 n", M + C, "in-order traversal of the tree:\n(empty tree)\n\n", 0},
+      {{"--trace=text"}, "7", M + kTerminated, "", 1},
+      {{"--frobnicate"}, "7", "", "avl: unknown option '--frobnicate'" + hint, 2},
+      {{"-x"}, "7", "", "avl: unknown option '-x'" + hint, 2},
+      {{"session.txt"}, "7", "", "avl: unexpected argument 'session.txt'" + hint, 2},
+      {{"-"}, "7", "", "avl: unexpected argument '-'" + hint, 2},
+      {{"--trace=svg"}, "7", "", "avl: unknown trace format 'svg' (text or dot)" + hint, 2},
+      {{"-t", "extra"}, "7", "", "avl: unexpected argument 'extra'" + hint, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    Surroundings where;
+    where.args = c.args;
+    ProgramRun run = run_program(AVL_BINARY, c.input, where);
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, c.status);
+  }
+  Surroundings help;
+  help.args = {"--help"};
+  ProgramRun run = run_program(AVL_BINARY, "", help);
+  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]]\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("--version"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0);
+  help.output = Surroundings::Output::full;
+  run = run_program(AVL_BINARY, "", help);
+  EXPECT_EQ(run.err, "avl: write error: No space left on device\n");
+  EXPECT_EQ(run.status, 2);
+}
+
+TEST(CommandLine, TraceKeepsOrderWithTheDialogueOnOneStream) {
+  // Standard error joins standard output, as on a terminal: each trace block
+  // comes after what the dialogue wrote before it, on a line of its own.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  Surroundings shared;
+  shared.args = {"-t"};
+  shared.error_into_output = true;
+  ProgramRun run = run_program(AVL_BINARY, "1 5 y 4 n", shared);
+  EXPECT_EQ(run.out, M + V + "\ninsert 5: the tree is empty, new leaf at the root\n5[0]\n\n" + C +
+                         M + "5 \nin-order traversal of the tree:\n5[0]\n\n" + C);
+  EXPECT_EQ(run.status, 0);
+}
+
+TEST(CommandLine, TraceWidthComesFromColumns) {
+  std::string input;
+  for (int v : {10, 20, 30, 40, 50, 25}) input += "1 " + std::to_string(v) + " y ";
+  input += "5 n";
+  const std::string sideways_root = "\n30[0]\n+-L 20[0]\n";
+  const std::string top_down_root = "_________30[0]___\n";
+  struct Case {
+    const char* columns;
+    const std::string& expected;
+  };
+  for (const Case& c : {Case{"20", sideways_root}, Case{"80", top_down_root},
+                        Case{"junk", top_down_root}, Case{"", top_down_root}}) {
+    SCOPED_TRACE(c.columns);
+    Surroundings where;
+    where.args = {"--trace"};
+    where.environment = {{"COLUMNS", c.columns}};
+    ProgramRun run = run_program(AVL_BINARY, input, where);
+    const std::string last = run.err.substr(run.err.rfind("pre-order"));
+    EXPECT_NE(last.find(c.expected), std::string::npos) << last;
   }
 }
 

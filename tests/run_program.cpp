@@ -80,7 +80,7 @@ ProgramRun run_program(const std::string& path, const std::string& input,
     // Move the ends out of the way first, so that no dup2 overwrites another.
     const int moved_in = in >= 0 ? fcntl(in, F_DUPFD, 10) : -1;
     const int moved_out = out[1] >= 0 ? fcntl(out[1], F_DUPFD, 10) : -1;
-    const int moved_err = fcntl(err[1], F_DUPFD, 10);
+    const int moved_err = fcntl(where.error_into_output ? out[1] : err[1], F_DUPFD, 10);
     place(moved_in, 0);
     place(moved_out, 1);
     place(moved_err, 2);

@@ -31,6 +31,7 @@ struct Surroundings {
   bool nonblocking_output = false;  // the pipe's write end in O_NONBLOCK mode
   int pipe_size = 0;                // 0: the system's default
   int drain_delay_ms = 0;           // wait before reading the output at all
+  bool error_into_output = false;   // standard error joins standard output, as on one terminal
   std::vector<std::string> args;    // arguments after the program's name
   std::vector<std::pair<std::string, std::string>> environment;  // set, or unset when empty
   int timeout_ms = 20000;                                        // then the child is killed

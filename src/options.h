@@ -1,0 +1,28 @@
+// The command line: what the user asked the run to be.
+#ifndef OPTIONS_H_
+#define OPTIONS_H_
+
+#include <string>
+
+#include "trace.h"
+
+struct Options {
+  enum class Action {
+    dialogue,  // run the menu, traced or not
+    help,      // print the usage text
+    version,   // print the version
+    mistake,   // the command line is wrong: `mistake` says how
+  };
+  Action action = Action::dialogue;
+  bool trace = false;
+  TraceFormat trace_format = TraceFormat::text;
+  std::string mistake;
+};
+
+// Returns the options given by `argv[1]` to `argv[argc - 1]`.
+Options parse_options(int argc, const char* const* argv);
+
+// The text `--help` prints.
+extern const char kUsage[];
+
+#endif  // OPTIONS_H_

@@ -1,0 +1,70 @@
+// The trace: while the dialogue runs unchanged on standard output, a
+// narration of what the tree code did, and a drawing of the tree, go to
+// standard error (or another descriptor), one block per pass.
+//
+// Each block starts on a line of its own and comes after everything the
+// dialogue wrote before it, so the two streams read in order on a shared
+// terminal.
+#ifndef TRACE_H_
+#define TRACE_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "avl_tree.h"
+#include "menu_loop.h"
+#include "tree_events.h"
+
+enum class TraceFormat {
+  text,  // narration, and drawings as text
+  dot,   // narration as "//" comments, drawings as Graphviz digraphs
+};
+
+class Trace {
+ public:
+  // Trees with more nodes are summed up in one line instead of drawn.
+  static constexpr size_t kMaxDrawnNodes = 2000;
+
+  // A trace written to `fd`, with drawings at most `width` columns wide.
+  Trace(TraceFormat format, size_t width, int fd);
+  // A trace appended to `*sink`; `shares_terminal` says whether it reads as
+  // one stream with the console's output, as standard error on a terminal does.
+  Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
+  // Returns the hooks that let the trace watch menu_loop. Requires the tree
+  // to be empty when the dialogue starts, and this trace to be the only one.
+  MenuHooks hooks();
+
+ private:
+  static void before_action(const MenuPass& pass, const node* root, void* self);
+  static void after_action(const MenuPass& pass, const node* root, void* self);
+  static void on_tree_event(const TreeEvent& event);
+
+  void narrate(const TreeEvent& event);
+  void line(const std::string& text);
+  std::string drawing(const node* root);
+  void send_block();
+
+  TraceFormat format_;
+  size_t width_;
+  int fd_ = -1;
+  std::string* sink_ = nullptr;
+  bool shares_terminal_ = false;
+
+  size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
+  int drawings_ = 0;
+  bool changed_ = false;  // this pass changed the tree
+  std::vector<const node*> rotated_;
+  std::string block_;
+};
+
+// Returns the columns a drawing may take: `columns` (the COLUMNS variable, or
+// nullptr) when it holds a positive number, else the width of the terminal on
+// `fd`, else 80.
+size_t trace_width(const char* columns, int fd);
+
+#endif  // TRACE_H_

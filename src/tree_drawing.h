@@ -1,0 +1,32 @@
+// Pictures of a tree for the trace: every stored value a node of its own,
+// each shown with its balance factor, so that the shape is unambiguous even
+// where values repeat.
+#ifndef TREE_DRAWING_H_
+#define TREE_DRAWING_H_
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "avl_tree.h"
+
+// Returns "value[balance]", as "30[0]", "20[+1]" or "40[-1]".
+std::string node_label(const node* n);
+
+// Returns the tree drawn top-down, root first, as lines of text, or "" when
+// the drawing would be wider than `width` columns. An empty tree is drawn as
+// "(empty tree)".
+std::string draw_top_down(const node* root, size_t width);
+
+// Returns the tree drawn sideways: one node per line, indented by depth, with
+// the left child before the right and a missing child shown as "-" where its
+// sibling exists.
+std::string draw_sideways(const node* root);
+
+// Returns the tree as a Graphviz digraph called `name`: labels carry the
+// balance factors, the nodes in `marked` are filled, and an empty child is
+// drawn as a point where a node has only one, so left and right stay visible.
+std::string draw_dot(const node* root, const std::vector<const node*>& marked,
+                     const std::string& name);
+
+#endif  // TREE_DRAWING_H_

@@ -1,0 +1,48 @@
+// The tree's structural changes, reported as they happen to whoever asked
+// (the trace), so that a learner can see why the tree took its shape.
+//
+// Only the rare events are reported: a node made or not made, a rotation, a
+// rebalancing decision, a successor's value copied, a node unlinked. Nothing
+// is reported per level of a descent; the path can be recomputed from the
+// tree before the operation.
+#ifndef TREE_EVENTS_H_
+#define TREE_EVENTS_H_
+
+#include <cstdint>
+
+struct node;
+
+struct TreeEvent {
+  enum class Kind {
+    node_created,       // `subject` is the new leaf
+    allocation_failed,  // no node could be made for `value`
+    rotated_left,       // `subject` turned about its right child, now `other`
+    rotated_right,      // `subject` turned about its left child, now `other`
+    // Insertion found `subject` out of balance (`balance` +2 or -2); `other`
+    // is the child on the heavy side, and `value` went left at it when
+    // `went_left` (equal values go left). Then one or two rotations follow.
+    insert_imbalance,
+    // Deletion found `subject` out of balance; `other` is the child on the
+    // heavy side, whose balance factor `child_balance` picks the rotation.
+    delete_imbalance,
+    // `subject`, holding `value`, has a right child and takes the value of
+    // its in-order successor `other`; that value is deleted further down.
+    successor_copied,
+    // `subject`, holding `value`, has no right child and leaves the tree; its
+    // left child `other` (possibly nullptr) takes its place.
+    unlinked,
+  };
+  Kind kind;
+  const node* subject;
+  const node* other;
+  int32_t value;
+  int32_t balance;
+  int32_t child_balance;
+  bool went_left;
+};
+
+// Called with every event while set; nullptr, the default, reports nothing.
+using TreeEventHook = void (*)(const TreeEvent& event);
+extern TreeEventHook tree_event_hook;
+
+#endif  // TREE_EVENTS_H_

@@ -11,15 +11,31 @@ def random_values(n, seed):
     return [rng.randint(-2**31, 2**31 - 1) for _ in range(n)]
 
 
+def probes(values, rng):
+    """Returns len(values) search values: a stored one at every even position,
+    one that is not stored at every odd position."""
+    stored = set(values)
+    result = []
+    for i in range(len(values)):
+        if i % 2 == 0:
+            result.append(values[rng.randrange(len(values))])
+        else:
+            miss = rng.randint(-2**31, 2**31 - 1)
+            while miss in stored:
+                miss = rng.randint(-2**31, 2**31 - 1)
+            result.append(miss)
+    return result
+
+
 def session(n, seed):
-    rng = random.Random(seed)
+    # A generator of its own, so that the probes are not the inserted values
+    # drawn again in the same order.
+    rng = random.Random(f"probes-{seed}")
     values = random_values(n, seed)
     out = []
     out.extend(f"1\n{v}\ny\n" for v in values)
     out.append("4\ny\n")
-    for i in range(n):
-        probe = values[rng.randrange(n)] if i % 2 == 0 else rng.randint(-2**31, 2**31 - 1)
-        out.append(f"3\n{probe}\ny\n")
+    out.extend(f"3\n{p}\ny\n" for p in probes(values, rng))
     out.extend(f"2\n{v}\ny\n" for v in rng.sample(values, n // 2))
     out.append("4\ny\n")
     out.append("7\n")

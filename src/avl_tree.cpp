@@ -89,8 +89,11 @@ int32_t balance_factor(const node* n) {
   return contribution(n->left) - contribution(n->right);
 }
 
+// The analyzer cannot follow that a balance factor of +2 or -2, read from the
+// stored heights, means the child on the heavy side exists; every caller
+// rotates only there, so the child these two take is never null.
 node* rotate_left(node* x) {
-  node* y = x->right;
+  node* y = x->right;  // NOLINT(clang-analyzer-core.NullDereference): see above
   x->right = y->left;
   y->left = x;
   x->ht = height(x);  // x first: it now hangs below y.
@@ -101,7 +104,7 @@ node* rotate_left(node* x) {
 
 node* rotate_right(node* x) {
   node* y = x->left;
-  x->left = y->right;
+  x->left = y->right;  // NOLINT(clang-analyzer-core.NullDereference): see above
   y->right = x;
   x->ht = height(x);
   y->ht = height(y);

@@ -1,6 +1,7 @@
 #!/bin/sh
 # Usage: install_test.sh CMAKE BUILD_DIR
-# Installs into a scratch prefix and runs the installed program.
+# Installs into a scratch prefix, looks the manual page up, and runs the
+# installed program.
 set -eu
 cmake=$1
 build=$2
@@ -9,7 +10,12 @@ trap 'rm -rf "$prefix"' EXIT
 
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null
 test -x "$prefix/bin/avl" || { echo "bin/avl was not installed"; exit 1; }
-test -f "$prefix/share/man/man1/avl.1" || { echo "share/man/man1/avl.1 was not installed"; exit 1; }
+test -f "$prefix/share/man/man1/avl.1.gz" || { echo "share/man/man1/avl.1.gz was not installed"; exit 1; }
+# man finds the page under the prefix, where man is at hand.
+if command -v man >/dev/null 2>&1; then
+  page=$(MANPATH="$prefix/share/man" man -w avl) || { echo "man does not find avl"; exit 1; }
+  test "$page" = "$prefix/share/man/man1/avl.1.gz" || { echo "man found $page instead"; exit 1; }
+fi
 
 status=0
 out=$(printf '1 3 y 1 1 y 1 2 y 5 y 7\n' | "$prefix/bin/avl") || status=$?

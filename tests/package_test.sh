@@ -1,19 +1,32 @@
 #!/bin/sh
-# Usage: package_test.sh CPACK BUILD_DIR VERSION
-# Builds the Debian package and checks that it holds the program and its
-# manual page under /usr, with the project's version.
+# Usage: package_test.sh CPACK BUILD_DIR VERSION [LINTIAN]
+# Builds the Debian package and checks that it holds the program, its manual
+# page and its documents under /usr, with the project's version; with LINTIAN
+# given, the package must pass it without an error or a warning.
 set -eu
 cpack=$1
 build=$2
 version=$3
+lintian=${4:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >/dev/null
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 ||
+  { cat "$out/cpack.log"; exit 1; }
 deb=$(ls "$out"/*.deb)
 contents=$(dpkg-deb -c "$deb")
-for path in ./usr/bin/avl ./usr/share/man/man1/avl.1; do
+for path in ./usr/bin/avl ./usr/share/man/man1/avl.1.gz ./usr/share/doc/avl/copyright \
+  ./usr/share/doc/avl/changelog.gz; do
   echo "$contents" | grep -q " $path\$" || { echo "package lacks $path"; exit 1; }
 done
 test "$(dpkg-deb -f "$deb" Version)" = "$version" || { echo "package version is not $version"; exit 1; }
-echo "package $(basename "$deb") holds avl and its manual page"
+if [ -n "$lintian" ]; then
+  # Root may run lintian only when it says so.
+  if ! "$lintian" --allow-root --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1; then
+    echo "lintian finds fault with the package:"
+    cat "$out/lintian.log"
+    exit 1
+  fi
+  echo "lintian accepts $(basename "$deb")"
+fi
+echo "package $(basename "$deb") holds avl, its manual page and its documents"

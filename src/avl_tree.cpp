@@ -39,8 +39,11 @@ node* repair_right_heavy(node* n) {
   return rotate_left(n);
 }
 
+// The traversals fetch the right child before walking the left subtree, so
+// that its cache miss is paid while the left side is written.
 void write_inorder(const node* n, Console& out) {
   if (n == nullptr) return;
+  __builtin_prefetch(n->right);
   write_inorder(n->left, out);
   out.write_value(n->data);
   write_inorder(n->right, out);
@@ -48,6 +51,7 @@ void write_inorder(const node* n, Console& out) {
 
 void write_preorder(const node* n, Console& out) {
   if (n == nullptr) return;
+  __builtin_prefetch(n->right);
   out.write_value(n->data);
   write_preorder(n->left, out);
   write_preorder(n->right, out);
@@ -55,6 +59,7 @@ void write_preorder(const node* n, Console& out) {
 
 void write_postorder(const node* n, Console& out) {
   if (n == nullptr) return;
+  __builtin_prefetch(n->right);
   write_postorder(n->left, out);
   write_postorder(n->right, out);
   out.write_value(n->data);
@@ -178,12 +183,35 @@ const node* search(const node* n, int32_t value) {
   return n;
 }
 
+void warm_paths(const node* n, const int32_t* values, size_t count) {
+  constexpr size_t kMaxPaths = 16;
+  const node* at[kMaxPaths];
+  if (count > kMaxPaths) count = kMaxPaths;
+  for (size_t k = 0; k < count; ++k) at[k] = n;
+  for (bool going = n != nullptr; going;) {
+    going = false;
+    for (size_t k = 0; k < count; ++k) {
+      const node* here = at[k];
+      if (here == nullptr) continue;
+      // Both children: the descent goes on in one, and on the way back up
+      // insertion and deletion read the other's height for the balance.
+      __builtin_prefetch(here->left);
+      __builtin_prefetch(here->right);
+      // The insertion's descent; a search or deletion stops on the way.
+      const node* next = here->data < values[k] ? here->right : here->left;
+      going |= next != nullptr;
+      at[k] = next;
+    }
+  }
+}
+
 void inorder(const node* n) { write_inorder(n, console()); }
 void preorder(const node* n) { write_preorder(n, console()); }
 void postorder(const node* n) { write_postorder(n, console()); }
 
 void destroy_tree(node* n) {
   if (n == nullptr) return;
+  __builtin_prefetch(n->right);
   destroy_tree(n->left);
   destroy_tree(n->right);
   delete n;

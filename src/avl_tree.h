@@ -14,6 +14,7 @@
 #ifndef AVL_TREE_H_
 #define AVL_TREE_H_
 
+#include <cstddef>
 #include <cstdint>
 
 struct node {
@@ -53,6 +54,12 @@ node* deleteNode(node* n, int32_t value);
 
 // Returns the highest node on the search path holding `value`, or nullptr.
 const node* search(const node* n, int32_t value);
+
+// Walks the descent paths of `values[0]` to `values[count - 1]` from `n`
+// together, one level of each in turn, fetching their nodes into the cache
+// so that the misses of independent paths overlap. Changes nothing; the
+// operations that follow on those values then find their paths warm.
+void warm_paths(const node* n, const int32_t* values, size_t count);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing.

@@ -75,6 +75,10 @@ class Console {
   // Sends everything written so far on its way.
   void flush();
 
+  // Returns the input already read from the stream but not yet consumed.
+  // Looking changes nothing: the reads below still take these bytes.
+  std::string_view waiting() const { return {in_ + in_pos_, in_end_ - in_pos_}; }
+
   // Returns true when nothing has been written yet or the last byte written
   // was a line break: someone sharing the terminal may start a line here.
   bool at_line_start() const {

@@ -3,6 +3,8 @@
 #include <string_view>
 
 #include "console.h"
+#include "huge_page_heap.h"
+#include "path_warmer.h"
 
 namespace {
 
@@ -37,8 +39,9 @@ int stop_status(Console::Read read) { return read == Console::Read::failed ? kTr
 
 }  // namespace
 
-int menu_loop(node*& root, const MenuHooks& hooks) {
+int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   Console& io = console();
+  PathWarmer warmer;
   char answer = 'y';
   while (answer == 'y' || answer == 'Y') {
     io.write(kMenu);
@@ -57,10 +60,14 @@ int menu_loop(node*& root, const MenuHooks& hooks) {
       pass.value_read = read == Console::Read::ok;
     }
 
+    if (lookahead && pass.value_read) warmer.before_operation(root, pass.value, io.waiting());
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case 1:
-        if (pass.value_read) root = insert(root, pass.value);
+        if (pass.value_read) {
+          root = insert(root, pass.value);
+          advise_heap_growth();
+        }
         break;
       case 2:
         if (pass.value_read) root = deleteNode(root, pass.value);

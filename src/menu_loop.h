@@ -26,7 +26,9 @@ struct MenuHooks {
 // Runs the dialogue on console() over `root` and returns the exit status: 1
 // after the exit choice, 0 when the user declines to continue or the input
 // ends, 2 when the console failed. `root` holds the tree as the dialogue
-// left it.
-int menu_loop(node*& root, const MenuHooks& hooks = MenuHooks{});
+// left it. With `lookahead`, the paths of operations whose answers are
+// already waiting are warmed ahead of them (see path_warmer.h); it changes
+// nothing but the speed.
+int menu_loop(node*& root, const MenuHooks& hooks = MenuHooks{}, bool lookahead = true);
 
 #endif  // MENU_LOOP_H_

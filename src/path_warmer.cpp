@@ -1,0 +1,64 @@
+#include "path_warmer.h"
+
+namespace {
+
+// The console's white space: blank, and \t \n \v \f \r.
+bool is_space(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+void skip_space(std::string_view text, size_t* at) {
+  while (*at < text.size() && is_space(text[*at])) ++*at;
+}
+
+// Reads a number at `*at` as the console would, but only one that ends
+// before the end of `text`; returns false, for the lookahead to stop, on
+// anything else.
+bool complete_number(std::string_view text, size_t* at, int32_t* value) {
+  size_t i = *at;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  if (i == text.size() || !is_digit(text[i])) return false;
+  constexpr int64_t kTooLarge = int64_t{1} << 32;
+  int64_t magnitude = 0;
+  for (; i < text.size() && is_digit(text[i]); ++i) {
+    if (magnitude < kTooLarge) magnitude = magnitude * 10 + (text[i] - '0');
+  }
+  if (i == text.size()) return false;  // more digits may follow
+  const int64_t v = negative ? -magnitude : magnitude;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  *value = static_cast<int32_t>(v);
+  *at = i;
+  return true;
+}
+
+}  // namespace
+
+size_t upcoming_values(std::string_view waiting, int32_t* values, size_t max) {
+  size_t count = 0;
+  size_t at = 0;
+  while (count < max) {
+    skip_space(waiting, &at);
+    if (at == waiting.size() || (waiting[at] != 'y' && waiting[at] != 'Y')) break;
+    ++at;
+    skip_space(waiting, &at);
+    int32_t choice = 0;
+    if (!complete_number(waiting, &at, &choice) || choice < 1 || choice > 3) break;
+    skip_space(waiting, &at);
+    if (!complete_number(waiting, &at, &values[count])) break;
+    ++count;
+  }
+  return count;
+}
+
+void PathWarmer::before_operation(const node* root, int32_t value, std::string_view waiting) {
+  if (warm_ahead_ > 0) {  // this operation's path was walked with an earlier one
+    --warm_ahead_;
+    return;
+  }
+  if (waiting.empty()) return;
+  int32_t values[kPaths];
+  values[0] = value;
+  warm_ahead_ = upcoming_values(waiting, values + 1, kPaths - 1);
+  warm_paths(root, values, warm_ahead_ + 1);
+}

@@ -1,0 +1,109 @@
+// The lookahead: what it recognizes among the answers waiting in the input,
+// where it must stop, and that walking paths changes nothing in the tree.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "avl_tree.h"
+#include "console.h"
+#include "path_warmer.h"
+
+namespace {
+
+std::vector<int32_t> upcoming(const std::string& waiting, size_t max = 16) {
+  std::vector<int32_t> values(max);
+  values.resize(upcoming_values(waiting, values.data(), max));
+  return values;
+}
+
+TEST(Lookahead, RecognizesTheValuesOfWaitingPasses) {
+  using V = std::vector<int32_t>;
+  struct Case {
+    const char* waiting;
+    V values;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {" \n y 1 5\ny 2 -7\nY 3 +8\n", {5, -7, 8}},
+      {"\v\f\r y\t1\n5 ", {5}},
+      {"y 01 5 y 1 0000000000042 ", {5, 42}},
+      {"y 1 2147483647 y 1 -2147483648 ", {2147483647, -2147483647 - 1}},
+      // Each of these ends the lookahead where it stands.
+      {"y 1 5", {}},                   // the value may go on past the buffer
+      {"y 1 5 y 1 12", {5}},           // the same, one pass later
+      {"y 1", {}},                     // the choice may go on
+      {"y 1 x y 1 5 ", {}},            // unreadable value
+      {"y 1 - 5 y 1 6 ", {}},          // a sign alone as the value
+      {"y - 1 5 ", {}},                // a sign alone as the choice
+      {"y 1 99999999999 y 1 6 ", {}},  // out of range
+      {"y 1 5 n 1 6 ", {5}},           // declined
+      {"yes 1 5 ", {}},                // "es" is the next answer, not a choice
+      {"y 4 y 1 5 ", {}},              // choices 0 and 4 to 7 have no value
+      {"y 7 ", {}},
+      {"y 0 5 ", {}},
+      {"y 8 5 ", {}},
+      {"x 1 5 ", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(c.waiting)));
+    EXPECT_EQ(upcoming(c.waiting), c.values);
+  }
+  std::string many;
+  for (int i = 0; i < 30; ++i) many += "y 3 " + std::to_string(i) + " ";
+  EXPECT_EQ(upcoming(many, 3), (V{0, 1, 2}));
+}
+
+TEST(Lookahead, TheBufferLookConsumesNothing) {
+  const std::string input = "1 5 y 2 6 ";
+  Console io(input, nullptr);
+  EXPECT_EQ(io.waiting(), "");  // nothing read from the stream yet
+  int32_t value = 0;
+  ASSERT_EQ(io.read_int(&value), Console::Read::ok);
+  EXPECT_EQ(io.waiting(), " 5 y 2 6 ");
+  EXPECT_EQ(io.waiting(), " 5 y 2 6 ");
+  ASSERT_EQ(io.read_int(&value), Console::Read::ok);
+  EXPECT_EQ(value, 5);
+  EXPECT_EQ(io.waiting(), " y 2 6 ");
+}
+
+// Every node's value, links and height, in pre-order.
+struct Snapshot {
+  std::vector<std::vector<const void*>> links;
+  std::vector<std::pair<int32_t, int32_t>> values_and_heights;
+  bool operator==(const Snapshot& o) const {
+    return links == o.links && values_and_heights == o.values_and_heights;
+  }
+};
+
+void take(const node* n, Snapshot* s) {
+  if (n == nullptr) return;
+  s->links.push_back({n, n->left, n->right});
+  s->values_and_heights.emplace_back(n->data, n->ht);
+  take(n->left, s);
+  take(n->right, s);
+}
+
+TEST(Lookahead, WalkingPathsChangesNothing) {
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int32_t> any(-1000, 1000);
+  node* root = nullptr;
+  warm_paths(root, nullptr, 0);
+  const int32_t one = 3;
+  warm_paths(root, &one, 1);  // an empty tree
+  for (int i = 0; i < 3000; ++i) root = insert(root, any(rng));
+  Snapshot before;
+  take(root, &before);
+  std::vector<int32_t> values(40);
+  for (int32_t& v : values) v = any(rng);
+  for (size_t count : {size_t{1}, size_t{8}, size_t{16}, size_t{40}}) {
+    warm_paths(root, values.data(), count);
+  }
+  Snapshot after;
+  take(root, &after);
+  EXPECT_TRUE(before == after);
+  destroy_tree(root);
+}
+
+}  // namespace

@@ -2,9 +2,12 @@
 """Runs every benchmark and prints the ratios, each against a peer measured
 in the same run:
   1. tree operations against std::multiset (Google Benchmark, tree_bench);
-  2. the whole program on a generated session against the same operations
-     run on the tree with no console (tree_only);
-  3. the same session against a plain scanf/printf build (stdio_dialogue);
+  2. the whole program on a generated session at 10^5 and 10^6 values, with
+     its lookahead and its huge pages each switched off and on (avl_variant),
+     against glibc's own huge-page tunable, against the same operations run
+     on the tree with no console (tree_only), and against a plain
+     scanf/printf build (stdio_dialogue);
+  3. the same session at 10^5 traced, against it untraced;
   4. peak memory per stored value, and under insert/delete churn.
 """
 import argparse
@@ -20,18 +23,18 @@ sys.path.insert(0, HERE)
 import make_session  # noqa: E402
 
 
-def run(cmd, stdin_path, stdout=subprocess.DEVNULL):
+def run(cmd, stdin_path, stdout=subprocess.DEVNULL, stderr=None):
     """Runs cmd on a file; returns (wall seconds, stdout bytes or None)."""
     with open(stdin_path, "rb") as stdin:
         start = time.perf_counter()
-        proc = subprocess.run(cmd, stdin=stdin, stdout=stdout)
+        proc = subprocess.run(cmd, stdin=stdin, stdout=stdout, stderr=stderr)
         return time.perf_counter() - start, proc.stdout
 
 
-def peak_rss(peak_rss_tool, program, stdin_path):
+def peak_rss(peak_rss_tool, program, stdin_path, args=()):
     """Returns the peak resident memory in bytes of program run on a file."""
     with open(stdin_path, "rb") as stdin:
-        proc = subprocess.run([peak_rss_tool, program], stdin=stdin,
+        proc = subprocess.run([peak_rss_tool, program, *args], stdin=stdin,
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
     return int(proc.stderr.split()[-1])
 
@@ -94,22 +97,52 @@ def main():
         if run([avl], small, subprocess.PIPE)[1] != run([stdio], small, subprocess.PIPE)[1]:
             sys.exit("stdio_dialogue and avl disagree on the same session")
 
-        session = session_file(work, args.n)
-        best = {"avl": float("inf"), "stdio": float("inf"), "tree": float("inf")}
-        for _ in range(args.rounds):  # interleaved, so all three see the same machine
-            best["avl"] = min(best["avl"], run([avl], session)[0])
-            best["stdio"] = min(best["stdio"], run([stdio], session)[0])
-            out = subprocess.run([tree_only, session], check=True, capture_output=True, text=True)
-            best["tree"] = min(best["tree"], float(out.stdout.split()[0]))
-        print(f"\n## Whole session, N = {args.n}: {args.n} inserts, in-order, {args.n} searches "
-              f"(half hits), {args.n // 2} deletes, in-order, exit\n")
-        print("| program | wall s |")
-        print("|---|---|")
-        print(f"| avl | {best['avl']:.3f} |")
-        print(f"| tree operations alone, no console | {best['tree']:.3f} |")
-        print(f"| stdio_dialogue (scanf/printf) | {best['stdio']:.3f} |")
-        print(f"\nconsole overhead: avl / tree alone = {best['avl'] / best['tree']:.3f}")
-        print(f"avl / stdio_dialogue = {best['avl'] / best['stdio']:.3f}")
+        variant = os.path.join(args.bench_dir, "avl_variant")
+        plain = [variant, "--no-lookahead", "--no-huge-pages"]
+        programs = [
+            ("neither (the plain dialogue)", plain),
+            ("glibc.malloc.hugetlb=1, no lookahead (reference)", ["env", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"] + plain),
+            ("huge pages only", [variant, "--no-lookahead"]),
+            ("lookahead only", [variant, "--no-huge-pages"]),
+            ("avl: lookahead and huge pages", [avl]),
+        ]
+        for n in sorted({args.n // 10, args.n}):
+            session = session_file(work, n)
+            expected = run([avl], session, subprocess.PIPE)[1]
+            for name, cmd in programs:
+                if run(cmd, session, subprocess.PIPE)[1] != expected:
+                    sys.exit(f"{name} writes other bytes than avl")
+            best = {name: float("inf") for name, _ in programs}
+            best["tree"] = best["stdio"] = float("inf")
+            for _ in range(args.rounds):  # interleaved, so all see the same machine
+                for name, cmd in programs:
+                    best[name] = min(best[name], run(cmd, session)[0])
+                best["stdio"] = min(best["stdio"], run([stdio], session)[0])
+                out = subprocess.run([tree_only, session], check=True, capture_output=True, text=True)
+                best["tree"] = min(best["tree"], float(out.stdout.split()[0]))
+            base = best[programs[0][0]]
+            print(f"\n## Whole session, N = {n}: {n} inserts, in-order, {n} searches "
+                  f"(half hits), {n // 2} deletes, in-order, exit\n")
+            print("| program | wall s | / plain dialogue |")
+            print("|---|---|---|")
+            for name, _ in programs:
+                print(f"| {name} | {best[name]:.3f} | {best[name] / base:.2f} |")
+            print(f"| tree operations alone, no console (tree_only) | {best['tree']:.3f} | "
+                  f"{best['tree'] / base:.2f} |")
+            print(f"| stdio_dialogue (scanf/printf) | {best['stdio']:.3f} | "
+                  f"{best['stdio'] / base:.2f} |")
+            final = best[programs[-1][0]]
+            print(f"\navl / tree alone = {final / best['tree']:.3f}; "
+                  f"avl / stdio_dialogue = {final / best['stdio']:.3f}")
+
+        n = args.n // 10
+        session = session_file(work, n)
+        traced, untraced = float("inf"), float("inf")
+        for _ in range(args.rounds):
+            untraced = min(untraced, run([avl], session)[0])
+            traced = min(traced, run([avl, "--trace"], session, stderr=subprocess.DEVNULL)[0])
+        print(f"\n## Traced session, N = {n}, trace thrown away\n")
+        print(f"avl --trace: {traced:.3f} s; avl: {untraced:.3f} s; ratio {traced / untraced:.1f}")
 
         empty = peak_rss(rss, avl, write(os.path.join(work, "exit"), "7\n"))
         inserts = "".join(f"1 {v} y\n" for v in make_session.random_values(args.n, 3))
@@ -121,7 +154,11 @@ def main():
         churn = peak_rss(rss, avl, write(os.path.join(work, "churn"), churn_text))
         live = peak_rss(rss, avl, write(os.path.join(work, "live"), one_batch + "7\n"))
         print(f"\n## Peak memory (max RSS)\n")
-        print(f"bytes per stored value, {args.n} values: {(full - empty) / args.n:.1f}")
+        variant = os.path.join(args.bench_dir, "avl_variant")
+        small_pages = peak_rss(rss, variant, os.path.join(work, "full"), ["--no-huge-pages"])
+        small_empty = peak_rss(rss, variant, os.path.join(work, "exit"), ["--no-huge-pages"])
+        print(f"bytes per stored value, {args.n} values: {(full - empty) / args.n:.1f} "
+              f"(without huge pages: {(small_pages - small_empty) / args.n:.1f})")
         print(f"10 rounds of {tenth} inserts and deletes, then {tenth} inserts: "
               f"{churn / 2**20:.1f} MiB, against {live / 2**20:.1f} MiB for the {tenth} inserts "
               f"alone (ratio {churn / live:.2f})")

@@ -9,11 +9,6 @@
 
 namespace {
 
-// The C locale's white space: blank, and \t \n \v \f \r, which are adjacent.
-bool is_space(int c) { return c == ' ' || static_cast<unsigned>(c - '\t') < 5; }
-
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-
 // Returns how many of the eight bytes in `chunk` (first byte lowest) are
 // decimal digits before the first one that is not.
 int leading_digits(uint64_t chunk) {
@@ -139,7 +134,7 @@ bool Console::skip_space() {
   for (;;) {
     const char* p = in_ + in_pos_;
     const char* end = in_ + in_end_;
-    while (p != end && is_space(static_cast<unsigned char>(*p))) ++p;
+    while (p != end && is_input_space(static_cast<unsigned char>(*p))) ++p;
     in_pos_ = static_cast<size_t>(p - in_);
     if (p != end) return true;
     if (!refill()) return false;
@@ -183,7 +178,7 @@ Console::Read Console::read_int(int32_t* value) {
     c = peek();
     if (failed()) return Read::failed;
   }
-  if (!is_digit(c)) return Read::not_a_number;
+  if (c < 0 || !is_input_digit(static_cast<unsigned char>(c))) return Read::not_a_number;
   int64_t magnitude = 0;
   if (!read_short_number(&magnitude)) {
     // Digits past any 32-bit magnitude are still consumed, but the magnitude
@@ -192,7 +187,7 @@ Console::Read Console::read_int(int32_t* value) {
     for (;;) {
       const char* p = in_ + in_pos_;
       const char* end = in_ + in_end_;
-      for (; p != end && is_digit(static_cast<unsigned char>(*p)); ++p) {
+      for (; p != end && is_input_digit(static_cast<unsigned char>(*p)); ++p) {
         if (magnitude < kTooLarge) magnitude = magnitude * 10 + (*p - '0');
       }
       in_pos_ = static_cast<size_t>(p - in_);

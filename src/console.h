@@ -25,6 +25,14 @@
 #include <string>
 #include <string_view>
 
+// The C locale's white space, which the reads skip: blank, and \t \n \v \f \r,
+// which are adjacent.
+inline bool is_input_space(unsigned char c) {
+  return c == ' ' || static_cast<unsigned>(c - '\t') < 5;
+}
+
+inline bool is_input_digit(unsigned char c) { return c >= '0' && c <= '9'; }
+
 // The system calls a console makes; tests replace them to inject
 // interruptions, empty non-blocking reads and failures, or to count calls.
 struct ConsoleSyscalls {

@@ -15,9 +15,9 @@ constexpr uintptr_t kPage = 4096;
 // rest costs address space, not memory.
 constexpr int kGrowthStep = 32 << 20;
 
-uintptr_t advised_end = 0;  // 0: not asked for
+char* advised_end = nullptr;  // nullptr: not asked for
 
-uintptr_t heap_end() { return reinterpret_cast<uintptr_t>(sbrk(0)); }
+char* heap_end() { return static_cast<char*>(sbrk(0)); }
 
 }  // namespace
 
@@ -27,11 +27,12 @@ void prefer_huge_pages_for_heap() {
 }
 
 void advise_heap_growth() {
-  if (advised_end == 0) return;
-  const uintptr_t end = heap_end();
+  if (advised_end == nullptr) return;
+  char* const end = heap_end();
   if (end <= advised_end) return;
+  // madvise wants a page-aligned start.
+  char* const start = advised_end - (reinterpret_cast<uintptr_t>(advised_end) & (kPage - 1));
   // The kernel takes it as a hint; where huge pages are off, nothing changes.
-  const uintptr_t start = advised_end & ~(kPage - 1);
-  madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  madvise(start, static_cast<size_t>(end - start), MADV_HUGEPAGE);
   advised_end = end;
 }

@@ -1,11 +1,12 @@
 #include "path_warmer.h"
 
+#include "console.h"
+
 namespace {
 
-// The console's white space: blank, and \t \n \v \f \r.
-bool is_space(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') < 5; }
+bool is_space(char c) { return is_input_space(static_cast<unsigned char>(c)); }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) { return is_input_digit(static_cast<unsigned char>(c)); }
 
 void skip_space(std::string_view text, size_t* at) {
   while (*at < text.size() && is_space(text[*at])) ++*at;

@@ -8,6 +8,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "menu_loop.h"
 #include "path_warmer.h"
 
 namespace {
@@ -104,6 +105,55 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
   take(root, &after);
   EXPECT_TRUE(before == after);
   destroy_tree(root);
+}
+
+// The tree written out whole: "(value:height left right)", "." for no child.
+std::string shape(const node* n) {
+  if (n == nullptr) return ".";
+  return "(" + std::to_string(n->data) + ":" + std::to_string(n->ht) + " " + shape(n->left) + " " +
+         shape(n->right) + ")";
+}
+
+TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
+  // Long scripts of inserts, deletes and searches, with traversals, invalid
+  // and unreadable answers among them so that the lookahead stops and starts
+  // again: the same bytes, the same status and the same tree, shape and
+  // heights, with and without it.
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    std::string input;
+    for (int pass = 0; pass < 4000; ++pass) {
+      const int kind = pick(40);
+      if (kind == 0) {
+        input += std::to_string(4 + pick(3));
+      } else if (kind == 1) {
+        input += pick(2) ? "9" : "-";  // off the menu, or unreadable (a lone sign)
+      } else if (kind == 2) {
+        input += "1 -";  // a lone sign as the value
+      } else {
+        input += std::to_string(1 + pick(3)) + " " + std::to_string(pick(2001) - 1000);
+      }
+      input += pick(2) ? " y\n" : "\nY ";
+    }
+    input += "5 y 7";
+    std::string outputs[2], trees[2];
+    int statuses[2];
+    for (int with = 0; with < 2; ++with) {
+      node* root = nullptr;
+      {
+        Console io(input, &outputs[with]);
+        ConsoleScope scope(io);
+        statuses[with] = menu_loop(root, MenuHooks{}, with == 1);
+      }
+      trees[with] = shape(root);
+      destroy_tree(root);
+    }
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_EQ(statuses[0], statuses[1]);
+    EXPECT_TRUE(outputs[0] == outputs[1]);
+    EXPECT_TRUE(trees[0] == trees[1]);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
-// Runs arbitrary input through the whole dialogue in memory. After every pass
-// the tree must keep its invariants and hold exactly what a std::multiset fed
-// the same operations holds; a traversal must write exactly its values.
+// Runs arbitrary input through the whole dialogue in memory, traced. After
+// every pass the tree must keep its invariants and hold exactly what a
+// std::multiset fed the same operations holds; a traversal must write exactly
+// its values. The same input through the plain dialogue, with neither trace
+// nor lookahead, must write the same bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -104,6 +106,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (status != 0 && status != 1) fail("exit status other than 0 or 1");
   if (status == 1 && output.size() < 21) fail("exit without the termination line");
+
+  // The plain dialogue, with neither the trace nor the lookahead, must say
+  // the same and leave the same tree.
+  std::string plain_output;
+  node* plain_root = nullptr;
+  int plain_status;
+  {
+    Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &plain_output);
+    ConsoleScope scope(memory);
+    plain_status = menu_loop(plain_root, MenuHooks{}, false);
+  }
+  if (plain_status != status || plain_output != output) fail("the plain dialogue differs");
+  if (written_by(preorder, plain_root) != written_by(preorder, root)) {
+    fail("the plain dialogue leaves another tree");
+  }
+  destroy_tree(plain_root);
   destroy_tree(root);
   return 0;
 }

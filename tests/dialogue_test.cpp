@@ -32,12 +32,14 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues) {
     EXPECT_EQ(run.out, d.output);
     EXPECT_EQ(run.status, d.status);
     EXPECT_EQ(run.err, "");
-    Surroundings traced;
-    traced.args = {"--trace"};
-    ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
-    EXPECT_FALSE(with_trace.timed_out);
-    EXPECT_TRUE(with_trace.out == d.output) << "standard output changed by --trace";
-    EXPECT_EQ(with_trace.status, d.status);
+    for (const char* option : {"--trace", "--trace=dot"}) {
+      Surroundings traced;
+      traced.args = {option};
+      ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
+      EXPECT_FALSE(with_trace.timed_out);
+      EXPECT_TRUE(with_trace.out == d.output) << "standard output changed by " << option;
+      EXPECT_EQ(with_trace.status, d.status);
+    }
   }
 }
 

@@ -97,14 +97,14 @@ void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
   t.rotated_.clear();
   t.changed_ = false;
   if (!pass.choice_read) {
-    t.line("choice: not a number, so an invalid choice");
+    t.line("choice: not a readable number, so an invalid choice");
     return;
   }
   const int32_t choice = pass.choice;
   if (choice >= 1 && choice <= 3) {
     const std::string name = operation_name(choice);
     if (!pass.value_read) {
-      t.line(name + ": the value is not a number, nothing done");
+      t.line(name + ": the value is not a readable number, nothing done");
       return;
     }
     const std::string v = std::to_string(pass.value);

@@ -171,9 +171,9 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
       {"search hit", six + "3 25", {"search 25: path 30 -> 20 -> 25, found"}},
       {"search miss", six + "3 26", {"search 26: path 30 -> 20 -> 25, not found"}},
       {"search in an empty tree", "3 1", {"search 1: the tree is empty, not found"}},
-      {"value not a number", "1 x", {"insert: the value is not a number, nothing done"}},
+      {"value not a number", "1 x", {"insert: the value is not a readable number, nothing done"}},
       {"choice off the menu", "9", {"choice 9: not on the menu, so an invalid choice"}},
-      {"choice not a number", "?", {"choice: not a number, so an invalid choice"}},
+      {"choice not a number", "?", {"choice: not a readable number, so an invalid choice"}},
   };
   for (const Narrated& c : cases) {
     SCOPED_TRACE(c.name);

@@ -20,22 +20,20 @@ namespace {
 
 node* root = nullptr;  // The one tree of the run; empty at start.
 
-constexpr int kTrouble = 2;  // 0 and 1 are the dialogue's answers
-
 // Writes "avl: <what>" as a line on standard error.
 void report(const std::string& what) {
   const std::string line = "avl: " + what + "\n";
   (void)!::write(STDERR_FILENO, line.data(), line.size());
 }
 
-// Sends all output on its way; returns `status`, or kTrouble after telling
+// Sends all output on its way; returns `status`, or kStatusTrouble after telling
 // what failed when the console did.
 int finish(int status) {
   Console& io = console();
   io.flush();
   if (!io.failed()) return status;
   report(io.failure());
-  return kTrouble;
+  return kStatusTrouble;
 }
 
 }  // namespace
@@ -45,13 +43,13 @@ int main(int argc, char** argv) {
   switch (options.action) {
     case Options::Action::mistake:
       report(options.mistake + "; try 'avl --help'");
-      return kTrouble;
+      return kStatusTrouble;
     case Options::Action::help:
       console().write(kUsage);
-      return finish(0);
+      return finish(EXIT_SUCCESS);
     case Options::Action::version:
       console().write("avl " AVL_VERSION "\n");
-      return finish(0);
+      return finish(EXIT_SUCCESS);
     case Options::Action::dialogue:
       break;
   }

@@ -26,16 +26,14 @@ constexpr std::string_view kNotFound = "\nNode not found!";
 constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
 constexpr std::string_view kTerminated = "\n\tProgram Terminated\n";
 
-constexpr int kExitChosen = 1;
-constexpr int kDeclined = 0;  // also: the input ended
-constexpr int kTrouble = 2;   // the console failed
-
 // Returns true when `read` leaves nothing more to read.
 bool stops(Console::Read read) {
   return read == Console::Read::end_of_input || read == Console::Read::failed;
 }
 
-int stop_status(Console::Read read) { return read == Console::Read::failed ? kTrouble : kDeclined; }
+int stop_status(Console::Read read) {
+  return read == Console::Read::failed ? kStatusTrouble : kStatusDeclined;
+}
 
 }  // namespace
 
@@ -92,11 +90,11 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         break;
     }
     if (hooks.after_action != nullptr) hooks.after_action(pass, root, hooks.context);
-    if (choice == 7) return kExitChosen;
+    if (choice == 7) return kStatusExitChosen;
 
     io.write(kContinuePrompt);
     read = io.read_char(&answer);
     if (stops(read)) return stop_status(read);
   }
-  return kDeclined;
+  return kStatusDeclined;
 }

@@ -23,12 +23,16 @@ struct MenuHooks {
   void* context = nullptr;           // handed to both
 };
 
-// Runs the dialogue on console() over `root` and returns the exit status: 1
-// after the exit choice, 0 when the user declines to continue or the input
-// ends, 2 when the console failed. `root` holds the tree as the dialogue
-// left it. With `lookahead`, the paths of operations whose answers are
-// already waiting are warmed ahead of them (see path_warmer.h); it changes
-// nothing but the speed.
+// The program's exit statuses.
+constexpr int kStatusDeclined = 0;    // the user declined to continue, or the input ended
+constexpr int kStatusExitChosen = 1;  // choice 7
+constexpr int kStatusTrouble = 2;     // a stream failed, or the command line is wrong
+
+// Runs the dialogue on console() over `root` and returns the exit status:
+// kStatusExitChosen, kStatusDeclined, or kStatusTrouble when the console
+// failed. `root` holds the tree as the dialogue left it. With `lookahead`,
+// the paths of operations whose answers are already waiting are warmed ahead
+// of them (see path_warmer.h); it changes nothing but the speed.
 int menu_loop(node*& root, const MenuHooks& hooks = MenuHooks{}, bool lookahead = true);
 
 #endif  // MENU_LOOP_H_

@@ -15,8 +15,6 @@ namespace {
 
 Trace* active_trace = nullptr;  // the tree's event hook has no context of its own
 
-std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
-
 const char* operation_name(int32_t choice) {
   switch (choice) {
     case 1:
@@ -63,9 +61,8 @@ bool same_file_as_standard_output(int fd) {
 }  // namespace
 
 Trace::Trace(TraceFormat format, size_t width, int fd)
-    : format_(format), width_(width), fd_(fd), shares_terminal_(same_file_as_standard_output(fd)) {
-  active_trace = this;
-  tree_event_hook = on_tree_event;
+    : Trace(format, width, nullptr, same_file_as_standard_output(fd)) {
+  fd_ = fd;
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)

@@ -6,8 +6,6 @@ namespace {
 
 constexpr char kEmptyTree[] = "(empty tree)";
 
-std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
-
 // Rows of characters that grow as they are written to.
 class Canvas {
  public:
@@ -104,6 +102,8 @@ int dot_nodes(const node* n, int id, const std::vector<const node*>& marked, std
 }
 
 }  // namespace
+
+std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
 
 std::string node_label(const node* n) {
   return std::to_string(n->data) + "[" + signed_text(balance_factor(n)) + "]";

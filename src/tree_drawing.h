@@ -10,6 +10,10 @@
 
 #include "avl_tree.h"
 
+// Returns `v` in decimal with its sign, as a balance factor is shown: "+1",
+// "0" or "-2".
+std::string signed_text(int32_t v);
+
 // Returns "value[balance]", as "30[0]", "20[+1]" or "40[-1]".
 std::string node_label(const node* n);
 

@@ -17,15 +17,16 @@
 
 namespace {
 
-// Runs `input` through the dialogue in memory with a text trace `width`
-// columns wide; returns the trace.
-std::string traced(const std::string& input, size_t width = 80) {
+// Runs `input` through the dialogue in memory with a trace `width` columns
+// wide; returns the trace.
+std::string traced(const std::string& input, size_t width = 80,
+                   TraceFormat format = TraceFormat::text) {
   std::string out, trace_text;
   node* root = nullptr;
   {
     Console io(input, &out);
     ConsoleScope scope(io);
-    Trace trace(TraceFormat::text, width, &trace_text, false);
+    Trace trace(format, width, &trace_text, false);
     menu_loop(root, trace.hooks());
   }
   destroy_tree(root);
@@ -252,15 +253,7 @@ TEST(Trace, LargeTreesAreSummedUpInOneLine) {
 }
 
 TEST(Trace, DotGraphsCarryBalanceMarksAndEmptyChildren) {
-  std::string out, trace_text;
-  node* root = nullptr;
-  {
-    Console io("1 1 y 1 2 y 1 3 y 1 4", &out);
-    ConsoleScope scope(io);
-    Trace trace(TraceFormat::dot, 80, &trace_text, false);
-    menu_loop(root, trace.hooks());
-  }
-  destroy_tree(root);
+  const std::string trace_text = traced("1 1 y 1 2 y 1 3 y 1 4", 80, TraceFormat::dot);
   const std::string last = trace_text.substr(trace_text.rfind("// insert 4"));
   EXPECT_EQ(last,
             "// insert 4: path 2 -> 3, new leaf right of 3\n"

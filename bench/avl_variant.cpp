@@ -5,8 +5,8 @@
 
 #include "avl_tree.h"
 #include "console.h"
-#include "huge_page_heap.h"
 #include "menu_loop.h"
+#include "node_pool.h"
 
 int main(int argc, char** argv) {
   bool lookahead = true, huge_pages = true;
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--no-lookahead") == 0) lookahead = false;
     if (std::strcmp(argv[i], "--no-huge-pages") == 0) huge_pages = false;
   }
-  if (huge_pages) prefer_huge_pages_for_heap();
+  node_pool().set_huge_pages(huge_pages);
   node* root = nullptr;
   int status = menu_loop(root, MenuHooks{}, lookahead);
   console().flush();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "console.h"
+#include "node_pool.h"
 #include "tree_events.h"
 
 TreeEventHook tree_event_hook = nullptr;
@@ -68,16 +69,15 @@ void write_postorder(const node* n, Console& out) {
 }  // namespace
 
 node* create(int32_t value) {
-  node* n = new (std::nothrow) node;
-  if (n == nullptr) {
+  static_assert(sizeof(node) <= NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
+                "a node fits one pool slot");
+  void* const slot = node_pool().allocate();
+  if (slot == nullptr) {
     console().write("\nMemory can't be allocated\n");
     report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false});
     return nullptr;
   }
-  n->data = value;
-  n->left = nullptr;
-  n->right = nullptr;
-  n->ht = 0;
+  node* const n = new (slot) node{value, 0, nullptr, nullptr};
   report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false});
   return n;
 }
@@ -171,7 +171,7 @@ node* deleteNode(node* n, int32_t value) {
   } else {
     node* replacement = n->left;
     report({TreeEvent::Kind::unlinked, n, replacement, n->data, 0, 0, false});
-    delete n;
+    node_pool().release(n);
     return replacement;
   }
   n->ht = height(n);
@@ -184,9 +184,8 @@ const node* search(const node* n, int32_t value) {
 }
 
 void warm_paths(const node* n, const int32_t* values, size_t count) {
-  constexpr size_t kMaxPaths = 16;
-  const node* at[kMaxPaths];
-  if (count > kMaxPaths) count = kMaxPaths;
+  const node* at[kMaxWarmPaths];
+  if (count > kMaxWarmPaths) count = kMaxWarmPaths;
   for (size_t k = 0; k < count; ++k) at[k] = n;
   for (bool going = n != nullptr; going;) {
     going = false;
@@ -214,5 +213,5 @@ void destroy_tree(node* n) {
   __builtin_prefetch(n->right);
   destroy_tree(n->left);
   destroy_tree(n->right);
-  delete n;
+  node_pool().release(n);
 }

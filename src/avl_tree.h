@@ -17,11 +17,13 @@
 #include <cstddef>
 #include <cstdint>
 
+// The two 32-bit fields come first, so that the node takes 24 bytes and fits
+// the pool's 32-byte slots (see node_pool.h).
 struct node {
   int32_t data;  // the stored value
+  int32_t ht;    // height of the subtree rooted here, in edges
   node* left;    // nullptr when there is no left child
   node* right;   // nullptr when there is no right child
-  int32_t ht;    // height of the subtree rooted here, in edges
 };
 
 // Returns a new leaf holding `value`, or nullptr (after writing the
@@ -47,13 +49,16 @@ node* rotate_right(node* x);
 // failed allocation the tree is left exactly as it was.
 node* insert(node* n, int32_t value);
 
-// Removes one occurrence of `value` under `n`, gives its node back to the heap,
+// Removes one occurrence of `value` under `n`, gives its node back to the pool,
 // and returns the subtree's new root (nullptr once the subtree is empty). A
 // value that is not stored changes nothing.
 node* deleteNode(node* n, int32_t value);
 
 // Returns the highest node on the search path holding `value`, or nullptr.
 const node* search(const node* n, int32_t value);
+
+// The most paths warm_paths() walks together; more are ignored.
+constexpr size_t kMaxWarmPaths = 16;
 
 // Walks the descent paths of `values[0]` to `values[count - 1]` from `n`
 // together, one level of each in turn, fetching their nodes into the cache
@@ -67,7 +72,7 @@ void inorder(const node* n);
 void preorder(const node* n);
 void postorder(const node* n);
 
-// Gives every node under `n` back to the heap.
+// Gives every node under `n` back to the pool.
 void destroy_tree(node* n);
 
 #endif  // AVL_TREE_H_

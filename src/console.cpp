@@ -7,31 +7,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "digit_run.h"
+
 namespace {
-
-// Returns how many of the eight bytes in `chunk` (first byte lowest) are
-// decimal digits before the first one that is not.
-int leading_digits(uint64_t chunk) {
-  // Per byte, the subtraction sets the high bit below '0' (and from 0xB0 up),
-  // the addition above '9' (and from 0x80 up). Borrows and carries only run
-  // upward from a byte that is not a digit, so the lowest flag is exact.
-  const uint64_t below = chunk - 0x3030303030303030;
-  const uint64_t above = chunk + 0x4646464646464646;
-  const uint64_t non_digits = (below | above) & 0x8080808080808080;
-  return non_digits == 0 ? 8 : __builtin_ctzll(non_digits) >> 3;
-}
-
-// Returns the value of the first `count` (1 to 8) digits in `chunk`.
-uint32_t digits_value(uint64_t chunk, int count) {
-  // Shift the digits to the top, so the bytes below read as leading zeros,
-  // then combine pairs, quads and octets of digits with three multiplies.
-  uint64_t v = (chunk - 0x3030303030303030) << (8 * (8 - count));
-  v = v * 10 + (v >> 8);
-  v = (((v & 0x000000FF000000FF) * (100 + (1000000ULL << 32))) +
-       (((v >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32)))) >>
-      32;
-  return static_cast<uint32_t>(v);
-}
 
 Console* current_console = nullptr;
 
@@ -142,30 +120,12 @@ bool Console::skip_space() {
 }
 
 bool Console::read_short_number(int64_t* magnitude) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   // Two 8-byte loads hold any 32-bit number and the byte that ends it;
   // longer digit runs take the byte-wise path.
   if (in_end_ - in_pos_ < 16) return false;
-  uint64_t first, second;
-  std::memcpy(&first, in_ + in_pos_, 8);
-  std::memcpy(&second, in_ + in_pos_ + 8, 8);
-  const int high = leading_digits(first);
-  if (high < 8) {
-    *magnitude = digits_value(first, high);
-    in_pos_ += static_cast<size_t>(high);
-    return true;
-  }
-  const int low = leading_digits(second);
-  if (low == 8) return false;
-  static constexpr int64_t kPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  *magnitude = int64_t{digits_value(first, 8)} * kPowersOfTen[low] +
-               (low > 0 ? digits_value(second, low) : 0);
-  in_pos_ += static_cast<size_t>(8 + low);
-  return true;
-#else
-  (void)magnitude;
-  return false;
-#endif
+  const size_t digits = read_digit_run(in_ + in_pos_, magnitude);
+  in_pos_ += digits;
+  return digits > 0;
 }
 
 Console::Read Console::read_int(int32_t* value) {

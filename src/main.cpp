@@ -7,7 +7,6 @@
 
 #include "avl_tree.h"
 #include "console.h"
-#include "huge_page_heap.h"
 #include "menu_loop.h"
 #include "options.h"
 #include "trace.h"
@@ -54,7 +53,6 @@ int main(int argc, char** argv) {
       break;
   }
 
-  prefer_huge_pages_for_heap();
   std::unique_ptr<Trace> trace;
   if (options.trace) {
     const size_t width = trace_width(std::getenv("COLUMNS"), STDERR_FILENO);

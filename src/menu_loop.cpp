@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "console.h"
-#include "huge_page_heap.h"
 #include "path_warmer.h"
 
 namespace {
@@ -62,10 +61,7 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case 1:
-        if (pass.value_read) {
-          root = insert(root, pass.value);
-          advise_heap_growth();
-        }
+        if (pass.value_read) root = insert(root, pass.value);
         break;
       case 2:
         if (pass.value_read) root = deleteNode(root, pass.value);

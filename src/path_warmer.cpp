@@ -1,6 +1,7 @@
 #include "path_warmer.h"
 
 #include "console.h"
+#include "digit_run.h"
 
 namespace {
 
@@ -22,8 +23,13 @@ bool complete_number(std::string_view text, size_t* at, int32_t* value) {
   if (i == text.size() || !is_digit(text[i])) return false;
   constexpr int64_t kTooLarge = int64_t{1} << 32;
   int64_t magnitude = 0;
-  for (; i < text.size() && is_digit(text[i]); ++i) {
-    if (magnitude < kTooLarge) magnitude = magnitude * 10 + (text[i] - '0');
+  const size_t fast = text.size() - i >= 16 ? read_digit_run(text.data() + i, &magnitude) : 0;
+  if (fast > 0) {
+    i += fast;
+  } else {
+    for (; i < text.size() && is_digit(text[i]); ++i) {
+      if (magnitude < kTooLarge) magnitude = magnitude * 10 + (text[i] - '0');
+    }
   }
   if (i == text.size()) return false;  // more digits may follow
   const int64_t v = negative ? -magnitude : magnitude;

@@ -30,7 +30,7 @@ class PathWarmer {
  public:
   // Operations whose paths are walked together: the current one and those
   // waiting behind it.
-  static constexpr size_t kPaths = 16;
+  static constexpr size_t kPaths = kMaxWarmPaths;
 
   // Called before the operation on `value` in the tree `root`, with the input
   // waiting after that value.

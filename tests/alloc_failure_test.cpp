@@ -1,11 +1,8 @@
-// Node allocations that fail on purpose. This test binary replaces the
-// nothrow operator new, which `create` takes its nodes from, so a test can
-// make a chosen allocation come back empty. Every block it hands out is
-// filled with junk first, as reused heap memory may be.
+// Node allocations that fail on purpose: the pool the nodes come from is told
+// to refuse a chosen allocation, so a test can make it come back empty.
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -14,28 +11,32 @@
 #include "console.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"
+#include "node_pool.h"
 #include "trace.h"
 #include "tree_invariants.h"
 
 namespace {
 // Allocations still to succeed before the next one fails; -1: none fails.
 long allocations_before_failure = -1;
-}  // namespace
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+bool refuse_chosen_allocation() {
   if (allocations_before_failure == 0) {
     allocations_before_failure = -1;
-    return nullptr;
+    return true;
   }
   if (allocations_before_failure > 0) --allocations_before_failure;
-  try {
-    void* block = ::operator new(size);
-    std::memset(block, 0xA5, size);
-    return block;
-  } catch (...) {
-    return nullptr;
-  }
+  return false;
 }
+
+// Installs the refusal for every test of this binary.
+class RefusalInstaller : public ::testing::Environment {
+ public:
+  void SetUp() override { node_pool().set_refusal(refuse_chosen_allocation); }
+  void TearDown() override { node_pool().set_refusal(nullptr); }
+};
+const auto* const installer = ::testing::AddGlobalTestEnvironment(new RefusalInstaller);
+
+}  // namespace
 
 namespace {
 
@@ -87,18 +88,23 @@ TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
   destroy_tree(root);
 }
 
-TEST(AllocationFailure, NewNodesAreCleanLeavesWhateverTheHeapHeld) {
+TEST(AllocationFailure, NewNodesAreCleanLeavesWhateverTheSlotHeld) {
   std::string out;
   Console memory("", &out);
   ConsoleScope scope(memory);
   for (int32_t v : {7, -7, 0}) {
+    // A slot given back with junk in it is the next one handed out.
+    void* junk = node_pool().allocate();
+    ASSERT_NE(junk, nullptr);
+    std::memset(junk, 0xA5, NodePool::kSlotSize);
+    node_pool().release(junk);
     node* n = create(v);
-    ASSERT_NE(n, nullptr);
+    ASSERT_EQ(static_cast<void*>(n), junk);
     EXPECT_EQ(n->data, v);
     EXPECT_EQ(n->left, nullptr);
     EXPECT_EQ(n->right, nullptr);
     EXPECT_EQ(n->ht, 0);
-    delete n;
+    destroy_tree(n);
   }
   EXPECT_EQ(out, "");
 }

@@ -29,14 +29,14 @@ struct Tree {
 std::string preorder_of(const node* root) { return written_by(preorder, root); }
 
 TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
-  node leaf_a{1, nullptr, nullptr, 0};
-  node leaf_b{3, nullptr, nullptr, 0};
-  node only_left{2, &leaf_a, nullptr, 1};
-  node only_right{2, nullptr, &leaf_b, 1};
+  node leaf_a{1, 0, nullptr, nullptr};
+  node leaf_b{3, 0, nullptr, nullptr};
+  node only_left{2, 1, &leaf_a, nullptr};
+  node only_right{2, 1, nullptr, &leaf_b};
   // A left child claiming height 2 over a right leaf: the stored heights are
   // taken at their word, nothing below them is walked.
-  node tall{9, nullptr, nullptr, 2};
-  node lopsided{5, &tall, &leaf_b, 0};
+  node tall{9, 2, nullptr, nullptr};
+  node lopsided{5, 0, &tall, &leaf_b};
   struct Case {
     const char* name;
     const node* n;
@@ -54,9 +54,9 @@ TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
 
 TEST(BalancePrimitives, RotationsKeepOrderAndRefreshBothHeights) {
   // x(2) with left leaf A(1) and right child y(4), whose children are B(3), C(5).
-  node a{1, nullptr, nullptr, 0}, b{3, nullptr, nullptr, 0}, c{5, nullptr, nullptr, 0};
-  node y{4, &b, &c, 1};
-  node x{2, &a, &y, 2};
+  node a{1, 0, nullptr, nullptr}, b{3, 0, nullptr, nullptr}, c{5, 0, nullptr, nullptr};
+  node y{4, 1, &b, &c};
+  node x{2, 2, &a, &y};
   node* top = rotate_left(&x);
   ASSERT_EQ(top, &y);
   EXPECT_EQ(y.left, &x);

@@ -1,11 +1,13 @@
 #!/bin/sh
-# Usage: leak_check.sh VALGRIND AVL
+# Usage: leak_check.sh VALGRIND AVL FAULTY_TREE_USER
 # Runs a session of thousands of inserts, searches and deletes (ending both by
 # the exit choice and by end of input) under memcheck; fails on any error or
-# any heap block still held at exit.
+# any node or heap block still held at exit. Then checks that memcheck does
+# see a lost node and a node used after it was given back.
 set -eu
 valgrind=$1
 avl=$2
+faulty=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -37,4 +39,14 @@ for input in session:1 cut:0; do
   fi
   unset status
 done
-echo "memcheck: no errors, no blocks held at exit"
+for misuse in leak use-after-release; do
+  status=0
+  "$valgrind" --quiet --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all \
+    --error-exitcode=99 "$faulty" "$misuse" >"$work/out" 2>"$work/err" || status=$?
+  if [ "$status" -ne 99 ]; then
+    echo "memcheck did not see the '$misuse' misuse (exit $status):"
+    cat "$work/err"
+    exit 1
+  fi
+done
+echo "memcheck: no errors, no blocks held at exit; both misuses seen"

@@ -56,6 +56,20 @@ TEST(Lookahead, RecognizesTheValuesOfWaitingPasses) {
   EXPECT_EQ(upcoming(many, 3), (V{0, 1, 2}));
 }
 
+// Numbers long enough for the eight-bytes-at-a-time reader and beside bytes
+// it must not take for digits (0xB0 to 0xB9 are where its test could slip).
+TEST(Lookahead, AgreesWithTheConsoleOnWhereANumberEnds) {
+  for (const std::string tail : {"\xB0", "\xB5", "\xB9", "/", ":", " "}) {
+    for (const std::string digits : {"7", "1234567", "12345678", "123456789", "2147483647"}) {
+      const std::string waiting = " y 1 " + digits + tail + " y 1 3 " + std::string(16, ' ');
+      SCOPED_TRACE(testing::PrintToString(waiting));
+      std::vector<int32_t> expected = {std::stoi(digits)};
+      if (tail == " ") expected.push_back(3);  // any other byte stops the lookahead
+      EXPECT_EQ(upcoming(waiting), expected);
+    }
+  }
+}
+
 TEST(Lookahead, TheBufferLookConsumesNothing) {
   const std::string input = "1 5 y 2 6 ";
   Console io(input, nullptr);

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "avl_tree.h"
@@ -19,10 +21,16 @@ namespace {
 
 node* root = nullptr;  // The one tree of the run; empty at start.
 
-// Writes "avl: <what>" as a line on standard error.
+// Writes "avl: <what>" as a line on standard error, in one write and without
+// taking memory, which may be what ran out.
 void report(const std::string& what) {
-  const std::string line = "avl: " + what + "\n";
-  (void)!::write(STDERR_FILENO, line.data(), line.size());
+  char line[512];
+  const size_t room = sizeof line - 6;
+  const size_t length = what.size() < room ? what.size() : room;
+  std::memcpy(line, "avl: ", 5);
+  std::memcpy(line + 5, what.data(), length);
+  line[5 + length] = '\n';
+  (void)!::write(STDERR_FILENO, line, length + 6);
 }
 
 // Sends all output on its way; returns `status`, or kStatusTrouble after telling
@@ -56,7 +64,9 @@ int main(int argc, char** argv) {
   std::unique_ptr<Trace> trace;
   if (options.trace) {
     const size_t width = trace_width(std::getenv("COLUMNS"), STDERR_FILENO);
-    trace = std::make_unique<Trace>(options.trace_format, width, STDERR_FILENO);
+    trace.reset(new (std::nothrow) Trace(options.trace_format, width, STDERR_FILENO));
+    if (trace == nullptr)
+      (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
   // Everything written goes out before the tree is freed, which takes a while

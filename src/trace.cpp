@@ -1,12 +1,12 @@
 #include "trace.h"
 
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <new>
 
 #include "console.h"
 #include "tree_drawing.h"
@@ -61,14 +61,28 @@ bool same_file_as_standard_output(int fd) {
 }  // namespace
 
 Trace::Trace(TraceFormat format, size_t width, int fd)
-    : Trace(format, width, nullptr, same_file_as_standard_output(fd)) {
-  fd_ = fd;
+    : format_(format),
+      width_(width),
+      stream_(fd),
+      shares_terminal_(same_file_as_standard_output(fd)) {
+  active_trace = this;
+  tree_event_hook = on_tree_event;
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
-    : format_(format), width_(width), sink_(sink), shares_terminal_(shares_terminal) {
+    : format_(format), width_(width), stream_(sink), shares_terminal_(shares_terminal) {
   active_trace = this;
   tree_event_hook = on_tree_event;
+}
+
+void Trace::out_of_memory() noexcept {
+  if (stopped_) return;
+  stopped_ = true;
+  tree_event_hook = nullptr;  // the tree runs on untraced
+  std::string().swap(block_);
+  std::vector<const node*>().swap(rotated_);
+  console().flush();
+  stream_.write(kOutOfMemory);
 }
 
 Trace::~Trace() {
@@ -90,6 +104,16 @@ void Trace::line(const std::string& text) {
 
 void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
   Trace& t = *static_cast<Trace*>(self);
+  if (!t.active()) return;
+  try {
+    t.begin_pass(pass, root);
+  } catch (const std::bad_alloc&) {
+    t.out_of_memory();
+  }
+}
+
+void Trace::begin_pass(const MenuPass& pass, const node* root) {
+  Trace& t = *this;
   t.block_.clear();
   t.rotated_.clear();
   t.changed_ = false;
@@ -135,7 +159,13 @@ void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
 }
 
 void Trace::on_tree_event(const TreeEvent& event) {
-  if (active_trace != nullptr) active_trace->narrate(event);
+  // Called from inside the tree's operations, which must not be unwound.
+  if (active_trace == nullptr || !active_trace->active()) return;
+  try {
+    active_trace->narrate(event);
+  } catch (const std::bad_alloc&) {
+    active_trace->out_of_memory();
+  }
 }
 
 void Trace::narrate(const TreeEvent& e) {
@@ -213,34 +243,23 @@ std::string Trace::drawing(const node* root) {
 
 void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
   Trace& t = *static_cast<Trace*>(self);
-  const int32_t choice = pass.choice_read ? pass.choice : 0;
-  if (t.changed_ || (choice >= 4 && choice <= 6)) t.block_ += t.drawing(root);
-  t.send_block();
+  if (!t.active()) return;
+  try {
+    const int32_t choice = pass.choice_read ? pass.choice : 0;
+    if (t.changed_ || (choice >= 4 && choice <= 6)) t.block_ += t.drawing(root);
+    t.send_block();
+  } catch (const std::bad_alloc&) {
+    t.out_of_memory();
+  }
 }
 
 void Trace::send_block() {
   if (block_.empty()) return;
   Console& io = console();
   io.flush();  // what the dialogue wrote comes first
-  std::string text = shares_terminal_ && !io.at_line_start() ? "\n" : "";
-  text += block_;
+  if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
+  stream_.write(block_);
   block_.clear();
-  if (sink_ != nullptr) {
-    sink_->append(text);
-    return;
-  }
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd p{fd_, POLLOUT, 0};
-      poll(&p, 1, -1);
-      continue;
-    }
-    if (n <= 0) return;  // Nowhere to trace to; the dialogue goes on regardless.
-    done += static_cast<size_t>(n);
-  }
 }
 
 size_t trace_width(const char* columns, int fd) {

@@ -5,6 +5,10 @@
 // Each block starts on a line of its own and comes after everything the
 // dialogue wrote before it, so the two streams read in order on a shared
 // terminal.
+//
+// The trace never ends or changes the dialogue: its stream's failures stop
+// it (see trace_stream.h), and when memory runs out it says so once, in a
+// line that needs no memory, and stops; nothing it does throws.
 #ifndef TRACE_H_
 #define TRACE_H_
 
@@ -14,6 +18,7 @@
 
 #include "avl_tree.h"
 #include "menu_loop.h"
+#include "trace_stream.h"
 #include "tree_events.h"
 
 enum class TraceFormat {
@@ -28,6 +33,9 @@ class Trace {
 
   // A trace written to `fd`, with drawings at most `width` columns wide.
   Trace(TraceFormat format, size_t width, int fd);
+  // The line the trace ends with when memory runs out.
+  static constexpr char kOutOfMemory[] =
+      "(the trace stops here: no memory is left for it; the dialogue goes on)\n";
   // A trace appended to `*sink`; `shares_terminal` says whether it reads as
   // one stream with the console's output, as standard error on a terminal does.
   Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
@@ -44,16 +52,20 @@ class Trace {
   static void after_action(const MenuPass& pass, const node* root, void* self);
   static void on_tree_event(const TreeEvent& event);
 
+  void begin_pass(const MenuPass& pass, const node* root);
   void narrate(const TreeEvent& event);
   void line(const std::string& text);
   std::string drawing(const node* root);
   void send_block();
+  // Stops the trace for lack of memory, saying so once.
+  void out_of_memory() noexcept;
+  bool active() const { return !stopped_ && stream_.working(); }
 
   TraceFormat format_;
   size_t width_;
-  int fd_ = -1;
-  std::string* sink_ = nullptr;
+  TraceStream stream_;
   bool shares_terminal_ = false;
+  bool stopped_ = false;  // memory ran out
 
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
   int drawings_ = 0;

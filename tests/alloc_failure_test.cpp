@@ -2,7 +2,9 @@
 // to refuse a chosen allocation, so a test can make it come back empty.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <set>
 #include <string>
@@ -28,6 +30,11 @@ bool refuse_chosen_allocation() {
   return false;
 }
 
+// Allocations from operator new still to succeed before all later ones
+// throw std::bad_alloc, as when memory runs out; -1: no limit. Only the
+// trace takes memory that way; the nodes come from their pool.
+long heap_allocations_left = -1;
+
 // Installs the refusal for every test of this binary.
 class RefusalInstaller : public ::testing::Environment {
  public:
@@ -37,6 +44,16 @@ class RefusalInstaller : public ::testing::Environment {
 const auto* const installer = ::testing::AddGlobalTestEnvironment(new RefusalInstaller);
 
 }  // namespace
+
+void* operator new(std::size_t size) {
+  if (heap_allocations_left == 0) throw std::bad_alloc();
+  if (heap_allocations_left > 0) --heap_allocations_left;
+  void* block = std::malloc(size > 0 ? size : 1);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -156,6 +173,67 @@ TEST(AllocationFailure, TraceSaysSoAndDrawsNothing) {
             "insert 6: path 5, new leaf right of 5\n"
             "  no memory for a new node: the tree is unchanged\n");
   destroy_tree(root);
+}
+
+// Runs `input` with the trace's heap cut off after `heap_budget` allocations
+// (-1: never) and the node pool refusing from the `node_budget`-th node on;
+// returns the dialogue and sets `*trace_text`.
+std::string run_short_of_memory(const std::string& input, TraceFormat format, long heap_budget,
+                                long node_budget, std::string* trace_text, bool traced = true) {
+  std::string out;
+  out.reserve(1 << 20);  // the test's own strings must not need the heap
+  trace_text->clear();
+  trace_text->reserve(1 << 20);
+  node* root = nullptr;
+  {
+    Console memory(input, &out);
+    ConsoleScope scope(memory);
+    Trace trace(format, 80, trace_text, false);
+    allocations_before_failure = node_budget;
+    heap_allocations_left = heap_budget;
+    // Refused from the budget on, not just once: the pool has run dry.
+    node_pool().set_refusal([] {
+      if (allocations_before_failure == 0) return true;
+      if (allocations_before_failure > 0) --allocations_before_failure;
+      return false;
+    });
+    menu_loop(root, traced ? trace.hooks() : MenuHooks{});
+    heap_allocations_left = -1;
+    node_pool().set_refusal(refuse_chosen_allocation);
+    allocations_before_failure = -1;
+  }
+  destroy_tree(root);
+  return out;
+}
+
+TEST(AllocationFailure, TheTraceRunningOutOfMemoryStopsItselfNotTheDialogue) {
+  std::string input;
+  for (int v : {50, 40, 30, 45, 47, 20, 10, 46, 48, 49}) input += "1 " + std::to_string(v) + " y ";
+  input += "2 40 y 2 50 y 3 46 y 1 x y 0 y 4 y 5 y 6 y 7";
+  std::string untraced_trace;
+  for (const long node_budget : {-1L, 6L}) {
+    const std::string expected =
+        run_short_of_memory(input, TraceFormat::text, -1, node_budget, &untraced_trace, false);
+    for (const TraceFormat format : {TraceFormat::text, TraceFormat::dot}) {
+      std::string whole;
+      run_short_of_memory(input, format, -1, node_budget, &whole);
+      ASSERT_EQ(whole.find(Trace::kOutOfMemory), std::string::npos);
+      for (long budget = 0;; ++budget) {
+        SCOPED_TRACE("heap budget " + std::to_string(budget) + ", node budget " +
+                     std::to_string(node_budget));
+        std::string trace_text;
+        ASSERT_EQ(run_short_of_memory(input, format, budget, node_budget, &trace_text), expected);
+        const size_t cut = trace_text.find(Trace::kOutOfMemory);
+        if (cut == std::string::npos) {  // the budget sufficed: the trace is whole
+          EXPECT_EQ(trace_text, whole);
+          break;
+        }
+        // Said once, at the end, after a prefix of the whole trace's blocks.
+        EXPECT_EQ(cut + std::strlen(Trace::kOutOfMemory), trace_text.size());
+        EXPECT_EQ(whole.compare(0, cut, trace_text, 0, cut), 0);
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -128,6 +128,14 @@ TEST(Dialogue, AnyBytesAreReadUnderTheSameRules) {
       {"NUL as choice", std::string("\0y 7", 4), M + kInvalid + C, 0},
       {"NUL as continue answer", std::string("4\n\0", 3), M + C, 0},
       {"bytes above 127", "\xff\xfe 7", M + kInvalid + C, 0},
+      // 0xB0 to 0xB9 are the bytes a digit test done eight bytes at a time
+      // could take for digits; the blanks leave room for such loads.
+      {"a degree sign after a value", "1 25\xC2\xB0 y 4 n" + std::string(20, ' '), M + V + C, 0},
+      {"0xB0 to 0xB9 right after numbers",
+       "1 25 y 3 25\xB0 y 1 123456789\xB9 y" + std::string(20, ' '), M + V + C + M + V + kFound + C,
+       0},
+      {"micro sign within 16 bytes of a choice", "1 7 y 4 \xC2\xB5" + std::string(20, ' '),
+       M + V + C + M + "7 " + C, 0},
       {"a very long run of blanks", std::string(200000, ' ') + "7", M + kTerminated, 1},
       {"a number longer than the input buffer", "1 " + std::string(150000, '0') + "5 y 5 y 7",
        M + V + C + M + "5 " + C + M + kTerminated, 1},
@@ -274,6 +282,16 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"-"}, "7", "", "avl: unexpected argument '-'" + hint, 2},
       {{"--trace=svg"}, "7", "", "avl: unknown trace format 'svg' (text or dot)" + hint, 2},
       {{"-t", "extra"}, "7", "", "avl: unexpected argument 'extra'" + hint, 2},
+      // The first mistake is named, even before --help.
+      {{"--bogus", "--help"}, "7", "", "avl: unknown option '--bogus'" + hint, 2},
+      {{"--help", "--bogus"}, "7", "", "avl: unknown option '--bogus'" + hint, 2},
+      // Of --help and --version the last one given is done.
+      {{"--help", "--version"}, "", "avl " AVL_VERSION "\n", "", 0},
+      // Diagnostics stay on one line whatever the argument holds.
+      {{"a\nb"}, "7", "", "avl: unexpected argument $'a\\nb'" + hint, 2},
+      {{"\x1b[31mred"}, "7", "", "avl: unexpected argument $'\\x1b[31mred'" + hint, 2},
+      {{"it's"}, "7", "", "avl: unexpected argument $'it\\'s'" + hint, 2},
+      {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text or dot)" + hint, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -288,6 +306,9 @@ TEST(CommandLine, OptionsAndMistakes) {
   help.args = {"--help"};
   ProgramRun run = run_program(AVL_BINARY, "", help);
   EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]]\n", 0), 0u) << run.out;
+  Surroundings version_then_help;
+  version_then_help.args = {"--version", "--help"};
+  EXPECT_EQ(run_program(AVL_BINARY, "", version_then_help).out, run.out);
   EXPECT_NE(run.out.find("--version"), std::string::npos);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.status, 0);
@@ -308,6 +329,16 @@ TEST(CommandLine, TraceKeepsOrderWithTheDialogueOnOneStream) {
   EXPECT_EQ(run.out, M + V + "\ninsert 5: the tree is empty, new leaf at the root\n5[0]\n\n" + C +
                          M + "5 \nin-order traversal of the tree:\n5[0]\n\n" + C);
   EXPECT_EQ(run.status, 0);
+  // "Invalid Choice" ends its own line, so no blank line comes before the block.
+  run = run_program(AVL_BINARY, "9 n", shared);
+  EXPECT_EQ(run.out, M + kInvalid + "choice 9: not on the menu, so an invalid choice\n" + C);
+  // Apart, the trace needs no line of its own before each block.
+  Surroundings apart;
+  apart.args = {"-t"};
+  run = run_program(AVL_BINARY, "1 5 y 9 n", apart);
+  EXPECT_EQ(run.err,
+            "insert 5: the tree is empty, new leaf at the root\n5[0]\n\n"
+            "choice 9: not on the menu, so an invalid choice\n");
 }
 
 TEST(CommandLine, TraceWidthComesFromColumns) {

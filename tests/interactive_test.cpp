@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -169,6 +170,69 @@ TEST(Interactive, EndOfFileTypedOnATerminal) {
     SCOPED_TRACE(name);
     play_script(start_on_terminal(), script, 0);
   }
+}
+
+// Runs the program traced with `input` from a file, its trace on a new
+// terminal `columns` wide and COLUMNS unset, as in an ordinary shell; returns
+// what the terminal showed.
+std::string trace_on_terminal(const std::string& input, unsigned short columns) {
+  int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "";
+  const std::string slave_name = ptsname(master);
+  char name[] = "/tmp/avl-input-XXXXXX";
+  const int in = mkstemp(name);
+  unlink(name);
+  if (in < 0 || write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    return "";
+  }
+  lseek(in, 0, SEEK_SET);
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int slave = open(slave_name.c_str(), O_RDWR);
+    termios mode{};
+    tcgetattr(slave, &mode);
+    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    tcsetattr(slave, TCSANOW, &mode);
+    winsize size{};
+    size.ws_col = columns;
+    size.ws_row = 24;
+    ioctl(slave, TIOCSWINSZ, &size);
+    dup2(in, 0);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(slave, 2);
+    close(master);
+    unsetenv("COLUMNS");
+    execl(AVL_BINARY, AVL_BINARY, "--trace", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(in);
+  std::string seen;
+  char buf[4096];
+  for (;;) {
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, 5000) <= 0) break;
+    const ssize_t n = read(master, buf, sizeof buf);
+    if (n <= 0) break;  // EIO once the program has gone
+    seen.append(buf, static_cast<size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return seen;
+}
+
+TEST(Interactive, TraceTakesItsWidthFromTheTerminal) {
+  std::string input;
+  for (int v : {10, 20, 30, 40, 50, 25}) input += "1 " + std::to_string(v) + " y ";
+  input += "5 n";
+  const std::string narrow = trace_on_terminal(input, 30);
+  const std::string wide = trace_on_terminal(input, 100);
+  const std::string last_narrow = narrow.substr(narrow.rfind("pre-order"));
+  const std::string last_wide = wide.substr(wide.rfind("pre-order"));
+  EXPECT_NE(last_narrow.find("\n30[0]\n+-L 20[0]\n"), std::string::npos) << last_narrow;
+  EXPECT_NE(last_wide.find("_________30[0]___\n"), std::string::npos) << last_wide;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -48,8 +49,23 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   int in = -1;
   if (where.input == Input::file) in = input_file(input);
   if (where.input == Input::directory) in = open("/", O_RDONLY | O_DIRECTORY);
-  int out[2] = {-1, -1}, err[2];
-  if (pipe(err) != 0) return run;
+  using Error = Surroundings::Error;
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (where.error == Error::pipe || where.error == Error::reader_gone) {
+    if (pipe(err) != 0) return run;
+    if (where.error_pipe_size > 0) fcntl(err[1], F_SETPIPE_SZ, where.error_pipe_size);
+    if (where.nonblocking_error) fcntl(err[1], F_SETFL, fcntl(err[1], F_GETFL) | O_NONBLOCK);
+    if (where.error == Error::reader_gone) {
+      close(err[0]);
+      err[0] = -1;
+    }
+  } else if (where.error == Error::full) {
+    err[1] = open("/dev/full", O_WRONLY);
+  } else if (where.error == Error::size_limited) {
+    char name[] = "/tmp/avl-trace-XXXXXX";
+    err[1] = mkstemp(name);
+    unlink(name);
+  }
   if (where.output == Output::pipe || where.output == Output::reader_gone) {
     if (pipe(out) != 0) return run;
     if (where.pipe_size > 0) fcntl(out[1], F_SETPIPE_SZ, where.pipe_size);
@@ -68,6 +84,11 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   pid_t pid = fork();
   if (pid == 0) {
     if (where.output == Output::reader_gone) signal(SIGPIPE, SIG_IGN);
+    if (where.error == Error::size_limited) {
+      const rlimit limit{static_cast<rlim_t>(where.error_size_limit),
+                         static_cast<rlim_t>(where.error_size_limit)};
+      setrlimit(RLIMIT_FSIZE, &limit);
+    }
     for (const auto& [name, value] : where.environment) {
       if (value.empty()) {
         unsetenv(name.c_str());
@@ -76,11 +97,12 @@ ProgramRun run_program(const std::string& path, const std::string& input,
       }
     }
     if (out[0] >= 0) close(out[0]);
-    close(err[0]);
+    if (err[0] >= 0) close(err[0]);
     // Move the ends out of the way first, so that no dup2 overwrites another.
     const int moved_in = in >= 0 ? fcntl(in, F_DUPFD, 10) : -1;
     const int moved_out = out[1] >= 0 ? fcntl(out[1], F_DUPFD, 10) : -1;
-    const int moved_err = fcntl(where.error_into_output ? out[1] : err[1], F_DUPFD, 10);
+    const int err_fd = where.error_into_output ? out[1] : err[1];
+    const int moved_err = err_fd >= 0 ? fcntl(err_fd, F_DUPFD, 10) : -1;
     place(moved_in, 0);
     place(moved_out, 1);
     place(moved_err, 2);
@@ -89,10 +111,10 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   }
   if (in >= 0) close(in);
   if (out[1] >= 0) close(out[1]);
-  close(err[1]);
+  if (err[1] >= 0) close(err[1]);
   if (pid < 0) {
     if (out[0] >= 0) close(out[0]);
-    close(err[0]);
+    if (err[0] >= 0) close(err[0]);
     return run;
   }
   if (where.drain_delay_ms > 0) {
@@ -102,7 +124,7 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(where.timeout_ms);
   pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
   std::string* sinks[2] = {&run.out, &run.err};
-  int open_count = out[0] >= 0 ? 2 : 1;
+  int open_count = (out[0] >= 0 ? 1 : 0) + (err[0] >= 0 ? 1 : 0);
   char buf[1 << 16];
   while (open_count > 0) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -130,5 +152,6 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   if (WIFEXITED(wstatus)) run.status = WEXITSTATUS(wstatus);
+  if (WIFSIGNALED(wstatus)) run.signal = WTERMSIG(wstatus);
   return run;
 }

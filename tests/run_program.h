@@ -10,6 +10,7 @@ struct ProgramRun {
   std::string out;  // everything written to standard output
   std::string err;  // everything written to standard error
   int status = -1;  // exit status, or -1 when it did not exit normally
+  int signal = 0;   // the signal that ended it, if one did
   bool timed_out = false;
 };
 
@@ -26,8 +27,19 @@ struct Surroundings {
     full,         // /dev/full: every write fails for want of space
     reader_gone,  // a pipe nobody reads, with SIGPIPE ignored
   };
+  enum class Error {
+    pipe,          // a pipe the test reads
+    closed,        // no standard error at all
+    full,          // /dev/full
+    reader_gone,   // a pipe nobody reads, SIGPIPE left at its default
+    size_limited,  // a file, under a file-size limit of `error_size_limit` bytes
+  };
   Input input = Input::file;
   Output output = Output::pipe;
+  Error error = Error::pipe;
+  bool nonblocking_error = false;  // the error pipe's write end in O_NONBLOCK mode
+  int error_pipe_size = 0;         // 0: the system's default
+  long error_size_limit = 20480;
   bool nonblocking_output = false;  // the pipe's write end in O_NONBLOCK mode
   int pipe_size = 0;                // 0: the system's default
   int drain_delay_ms = 0;           // wait before reading the output at all

@@ -82,4 +82,62 @@ TEST(StreamTrouble, NonBlockingOutputOnASmallPipeDrainedLate) {
   EXPECT_EQ(run.status, 1);
 }
 
+// A session whose trace is far larger than any pipe or the size limit below:
+// 600 insertions (each drawn once the tree is small, summed up after 2000
+// values is not reached, so every block is a drawing) and a traversal.
+std::string long_traced_session() {
+  std::string input;
+  for (int i = 0; i < 600; ++i) input += "1 " + std::to_string((i * 7919) % 1000) + " y\n";
+  return input + "4 y 7\n";
+}
+
+TEST(StreamTrouble, TheTracesStreamFailingNeverTouchesTheDialogue) {
+  using Error = Surroundings::Error;
+  const std::string input = long_traced_session();
+  Surroundings plain;
+  plain.timeout_ms = 10000;
+  const ProgramRun untraced = run_program(AVL_BINARY, input, plain);
+  ASSERT_EQ(untraced.status, 1);
+  plain.args = {"--trace"};
+  const ProgramRun traced = run_program(AVL_BINARY, input, plain);
+  ASSERT_GT(traced.err.size(), size_t{1} << 17);
+
+  struct Case {
+    const char* name;
+    Error error;
+    bool nonblocking;
+    int pipe_size;
+    int drain_delay_ms;
+    bool whole_trace;  // the trace still arrives in full
+  };
+  const std::vector<Case> cases = {
+      {"reader gone, SIGPIPE at its default", Error::reader_gone, false, 0, 0, false},
+      {"file-size limit reached (SIGXFSZ)", Error::size_limited, false, 0, 0, false},
+      {"disk full", Error::full, false, 0, 0, false},
+      {"closed", Error::closed, false, 0, 0, false},
+      {"non-blocking pipe of 4 KiB drained late", Error::pipe, true, 4096, 300, true},
+      {"blocking pipe of 4 KiB: partial writes", Error::pipe, false, 4096, 0, true},
+  };
+  for (const std::string format : {"--trace", "--trace=dot"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(format + ", standard error " + c.name);
+      Surroundings where;
+      where.args = {format};
+      where.error = c.error;
+      where.nonblocking_error = c.nonblocking;
+      where.error_pipe_size = c.pipe_size;
+      where.drain_delay_ms = c.drain_delay_ms;
+      where.timeout_ms = 10000;
+      const ProgramRun run = run_program(AVL_BINARY, input, where);
+      EXPECT_FALSE(run.timed_out);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.out == untraced.out) << run.out.size() << " of " << untraced.out.size();
+      if (c.whole_trace && format == "--trace") {
+        EXPECT_TRUE(run.err == traced.err);
+      }
+    }
+  }
+}
+
 }  // namespace

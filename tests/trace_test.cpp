@@ -235,6 +235,20 @@ TEST(TreeDrawing, RepeatedValuesAreNodesOfTheirOwn) {
   destroy_tree(b);
 }
 
+TEST(Trace, TreesOfUpTo2000ValuesAreDrawnLargerOnesSummedUp) {
+  // The documented boundary, not the constant: 2000 values are drawn, 2001 not.
+  std::string input;
+  for (int i = 0; i < 2001; ++i) input += "1 " + std::to_string(i) + " y ";
+  const std::string trace = traced(input + "n");
+  const size_t last = trace.rfind("insert 2000:");
+  const size_t before = trace.rfind("insert 1999:");
+  ASSERT_NE(before, std::string::npos);
+  const std::string block_2000 = trace.substr(before, last - before);
+  EXPECT_EQ(block_2000.find("tree: "), std::string::npos);
+  EXPECT_NE(block_2000.find("1999["), std::string::npos);  // the new leaf is drawn
+  EXPECT_NE(trace.find("tree: 2001 values, height ", last), std::string::npos);
+}
+
 TEST(Trace, LargeTreesAreSummedUpInOneLine) {
   std::string input;
   const int n = static_cast<int>(Trace::kMaxDrawnNodes) + 500;

@@ -3,10 +3,10 @@
 in the same run:
   1. tree operations against std::multiset (Google Benchmark, tree_bench);
   2. the whole program on a generated session at 10^5 and 10^6 values, with
-     its lookahead and its huge pages each switched off and on (avl_variant),
-     against glibc's own huge-page tunable, against the same operations run
-     on the tree with no console (tree_only), and against a plain
-     scanf/printf build (stdio_dialogue);
+     its lookahead and the node pool's huge pages each switched off and on
+     (avl_variant), against the same operations run on the tree with no
+     console (tree_only), and against a plain scanf/printf build
+     (stdio_dialogue);
   3. the same session at 10^5 traced, against it untraced;
   4. peak memory per stored value, and under insert/delete churn.
 """
@@ -101,7 +101,6 @@ def main():
         plain = [variant, "--no-lookahead", "--no-huge-pages"]
         programs = [
             ("neither (the plain dialogue)", plain),
-            ("glibc.malloc.hugetlb=1, no lookahead (reference)", ["env", "GLIBC_TUNABLES=glibc.malloc.hugetlb=1"] + plain),
             ("huge pages only", [variant, "--no-lookahead"]),
             ("lookahead only", [variant, "--no-huge-pages"]),
             ("avl: lookahead and huge pages", [avl]),

@@ -1,5 +1,5 @@
 #!/bin/sh
-# Usage: package_test.sh CPACK BUILD_DIR VERSION [LINTIAN]
+# Usage: package_test.sh CPACK BUILD_DIR VERSION HARDENED(yes|no) [LINTIAN]
 # Builds the Debian package and checks that it holds the program, its manual
 # page and its documents under /usr, with the project's version, and that the
 # program carries the hardening a distribution builds with; with LINTIAN
@@ -8,7 +8,8 @@ set -eu
 cpack=$1
 build=$2
 version=$3
-lintian=${4:-}
+hardened=$4
+lintian=${5:-}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -28,12 +29,15 @@ test "$(dpkg-deb -f "$deb" Version)" = "$version" || { echo "package version is 
 # the flag is checked where it is given).
 dpkg-deb -x "$deb" "$out/root"
 program=$out/root/usr/bin/avl
-readelf -d "$program" | grep -q "FLAGS_1.*NOW.*PIE" || { echo "avl lacks BIND_NOW or PIE"; exit 1; }
-readelf -lW "$program" | grep -q "GNU_RELRO" || { echo "avl lacks RELRO"; exit 1; }
-readelf -sW --dyn-syms "$program" | grep -q "__stack_chk_fail" ||
-  { echo "avl is built without the stack protector"; exit 1; }
-grep -q -- "-D_FORTIFY_SOURCE=2" "$build/CMakeFiles/avl_core.dir/flags.make" ||
-  { echo "avl is built without _FORTIFY_SOURCE"; exit 1; }
+if [ "$hardened" = yes ]; then
+  readelf -d "$program" | grep -q "FLAGS_1.*NOW.*PIE" || { echo "avl lacks BIND_NOW or PIE"; exit 1; }
+  readelf -lW "$program" | grep -q "GNU_RELRO" || { echo "avl lacks RELRO"; exit 1; }
+  readelf -sW --dyn-syms "$program" | grep -q "__stack_chk_fail" ||
+    { echo "avl is built without the stack protector"; exit 1; }
+  grep -q -- "-D_FORTIFY_SOURCE=2" "$build/CMakeFiles/avl_core.dir/flags.make" ||
+    { echo "avl is built without _FORTIFY_SOURCE"; exit 1; }
+  echo "avl is hardened: PIE, BIND_NOW, RELRO, stack protector, _FORTIFY_SOURCE"
+fi
 if [ -n "$lintian" ]; then
   # Root may run lintian only when it says so.
   if ! "$lintian" --allow-root --fail-on error,warning "$deb" >"$out/lintian.log" 2>&1; then

@@ -1,10 +1,54 @@
 #include "tree_drawing.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
 constexpr char kEmptyTree[] = "(empty tree)";
+
+// The picture's tree as drawn: links through the substitution, and each
+// node's height and balance factor computed from that shape.
+class Shape {
+ public:
+  explicit Shape(const Picture& picture) : picture_(picture) {
+    if (picture.root != nullptr) measure(root());
+  }
+  const node* root() const { return follow(picture_.root); }
+  const node* left(const node* n) const { return follow(n->left); }
+  const node* right(const node* n) const { return follow(n->right); }
+  int32_t balance(const node* n) const { return levels(left(n)) - levels(right(n)); }
+  // Returns "value[balance]", with the picture's mark before it.
+  std::string label(const node* n) const {
+    const char* mark = n == picture_.unbalanced ? "!" : n == picture_.fresh ? "*" : "";
+    return mark + std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+  }
+  bool rotated(const node* n) const {
+    return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) !=
+           picture_.rotated.end();
+  }
+
+ private:
+  const node* follow(const node* link) const {
+    return link != nullptr && link == picture_.replaced ? picture_.replacement : link;
+  }
+  // Returns the levels of the subtree `n`: 0 when empty, 1 for a leaf.
+  int32_t levels(const node* n) const { return n == nullptr ? 0 : levels_.at(n); }
+  int32_t measure(const node* n) {
+    if (n == nullptr) return 0;
+    const int32_t l = measure(left(n));
+    const int32_t r = measure(right(n));
+    return levels_[n] = 1 + (l > r ? l : r);
+  }
+  const Picture& picture_;
+  std::unordered_map<const node*, int32_t> levels_;
+};
+
+Picture plain(const node* root) {
+  Picture picture;
+  picture.root = root;
+  return picture;
+}
 
 // Rows of characters that grow as they are written to.
 class Canvas {
@@ -42,18 +86,20 @@ class Canvas {
 // in-order, so no two labels can overlap, and a parent is joined to its
 // children by a run of '_' on its own row and a '/' or '\' above each child.
 // Returns the column of n's label centre; `*next` is the first free column.
-size_t place(const node* n, size_t depth, size_t* next, Canvas* canvas) {
-  const size_t left_centre = n->left != nullptr ? place(n->left, depth + 1, next, canvas) : 0;
-  const std::string label = node_label(n);
+size_t place(const Shape& shape, const node* n, size_t depth, size_t* next, Canvas* canvas) {
+  const node* const left = shape.left(n);
+  const node* const right = shape.right(n);
+  const size_t left_centre = left != nullptr ? place(shape, left, depth + 1, next, canvas) : 0;
+  const std::string label = shape.label(n);
   const size_t start = *next;
   *next += label.size() + 1;
-  const size_t right_centre = n->right != nullptr ? place(n->right, depth + 1, next, canvas) : 0;
+  const size_t right_centre = right != nullptr ? place(shape, right, depth + 1, next, canvas) : 0;
   canvas->put(2 * depth, start, label);
-  if (n->left != nullptr) {
+  if (left != nullptr) {
     canvas->fill(2 * depth, left_centre + 1, start, '_');
     canvas->put(2 * depth + 1, left_centre, "/");
   }
-  if (n->right != nullptr) {
+  if (right != nullptr) {
     canvas->fill(2 * depth, start + label.size(), right_centre, '_');
     canvas->put(2 * depth + 1, right_centre, "\\");
   }
@@ -62,32 +108,35 @@ size_t place(const node* n, size_t depth, size_t* next, Canvas* canvas) {
 
 // Returns the columns the top-down drawing of `n` needs: every label and one
 // blank after each but the last.
-size_t drawing_width(const node* n) {
+size_t drawing_width(const Shape& shape, const node* n) {
   if (n == nullptr) return 0;
-  return drawing_width(n->left) + node_label(n).size() + 1 + drawing_width(n->right);
+  return drawing_width(shape, shape.left(n)) + shape.label(n).size() + 1 +
+         drawing_width(shape, shape.right(n));
 }
 
-void sideways(const node* n, const std::string& indent, std::string* out) {
-  if (n->left == nullptr && n->right == nullptr) return;
-  const node* children[2] = {n->left, n->right};
+void sideways(const Shape& shape, const node* n, const std::string& indent, std::string* out) {
+  const node* children[2] = {shape.left(n), shape.right(n)};
+  if (children[0] == nullptr && children[1] == nullptr) return;
   for (int i = 0; i < 2; ++i) {
     const bool last = i == 1;
     *out += indent + (last ? "`-" : "+-") + (i == 0 ? "L " : "R ");
-    *out += children[i] != nullptr ? node_label(children[i]) : "-";
+    *out += children[i] != nullptr ? shape.label(children[i]) : "-";
     *out += "\n";
-    if (children[i] != nullptr) sideways(children[i], indent + (last ? "  " : "| "), out);
+    if (children[i] != nullptr) sideways(shape, children[i], indent + (last ? "  " : "| "), out);
   }
 }
 
 // Writes the dot statements for `n` as node `id`; returns the next free id.
-int dot_nodes(const node* n, int id, const std::vector<const node*>& marked, std::string* out) {
-  const bool rotated = std::find(marked.begin(), marked.end(), n) != marked.end();
+int dot_nodes(const Shape& shape, const node* n, int id, std::string* out) {
+  const bool rotated = shape.rotated(n);
   *out += "  n" + std::to_string(id) + " [label=\"" + std::to_string(n->data) + "\\nbf " +
-          signed_text(balance_factor(n)) + "\"" +
+          signed_text(shape.balance(n)) + "\"" +
           (rotated ? ", style=filled, fillcolor=\"#ffcc66\", xlabel=\"rotated\"" : "") + "];\n";
   int next = id + 1;
-  if (n->left == nullptr && n->right == nullptr) return next;
-  for (const node* child : {n->left, n->right}) {
+  const node* const left = shape.left(n);
+  const node* const right = shape.right(n);
+  if (left == nullptr && right == nullptr) return next;
+  for (const node* child : {left, right}) {
     const std::string child_id = (child != nullptr ? "n" : "e") + std::to_string(next);
     if (child == nullptr) {
       *out += "  " + child_id + " [shape=point, width=0.08, label=\"\"];\n";
@@ -95,7 +144,7 @@ int dot_nodes(const node* n, int id, const std::vector<const node*>& marked, std
       ++next;
     } else {
       *out += "  n" + std::to_string(id) + " -> " + child_id + ";\n";
-      next = dot_nodes(child, next, marked, out);
+      next = dot_nodes(shape, child, next, out);
     }
   }
   return next;
@@ -109,29 +158,44 @@ std::string node_label(const node* n) {
   return std::to_string(n->data) + "[" + signed_text(balance_factor(n)) + "]";
 }
 
-std::string draw_top_down(const node* root, size_t width) {
-  if (root == nullptr) return std::string(kEmptyTree) + "\n";
-  if (drawing_width(root) - 1 > width) return "";
+std::string draw_top_down(const Picture& picture, size_t width) {
+  if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
+  const Shape shape(picture);
+  if (drawing_width(shape, shape.root()) - 1 > width) return "";
   Canvas canvas;
   size_t next = 0;
-  place(root, 0, &next, &canvas);
+  place(shape, shape.root(), 0, &next, &canvas);
   return canvas.text();
 }
 
-std::string draw_sideways(const node* root) {
-  if (root == nullptr) return std::string(kEmptyTree) + "\n";
-  std::string out = node_label(root) + "\n";
-  sideways(root, "", &out);
+std::string draw_top_down(const node* root, size_t width) {
+  return draw_top_down(plain(root), width);
+}
+
+std::string draw_sideways(const Picture& picture) {
+  if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
+  const Shape shape(picture);
+  std::string out = shape.label(shape.root()) + "\n";
+  sideways(shape, shape.root(), "", &out);
   return out;
+}
+
+std::string draw_sideways(const node* root) { return draw_sideways(plain(root)); }
+
+std::string draw_dot(const Picture& picture, const std::string& name) {
+  std::string out = "digraph \"" + name + "\" {\n  graph [ordering=out];\n  node [shape=circle];\n";
+  if (picture.root == nullptr) {
+    out += "  empty [shape=plaintext, label=\"" + std::string(kEmptyTree) + "\"];\n";
+  } else {
+    const Shape shape(picture);
+    dot_nodes(shape, shape.root(), 0, &out);
+  }
+  return out + "}\n";
 }
 
 std::string draw_dot(const node* root, const std::vector<const node*>& marked,
                      const std::string& name) {
-  std::string out = "digraph \"" + name + "\" {\n  graph [ordering=out];\n  node [shape=circle];\n";
-  if (root == nullptr) {
-    out += "  empty [shape=plaintext, label=\"" + std::string(kEmptyTree) + "\"];\n";
-  } else {
-    dot_nodes(root, 0, marked, &out);
-  }
-  return out + "}\n";
+  Picture picture = plain(root);
+  picture.rotated = marked;
+  return draw_dot(picture, name);
 }

@@ -9,7 +9,6 @@
 #include <new>
 
 #include "console.h"
-#include "tree_drawing.h"
 
 namespace {
 
@@ -47,6 +46,15 @@ std::string path_text(const std::vector<int32_t>& path) {
   std::string text;
   for (int32_t v : path) text += (text.empty() ? "" : " -> ") + std::to_string(v);
   return text;
+}
+
+// Returns "left height L, right height R" for `n`, counting each subtree's
+// levels from its children's stored heights, which are fresh where the tree
+// code finds a node out of balance.
+std::string heights_of(const node* n) {
+  const auto levels = [](const node* child) { return child != nullptr ? child->ht + 1 : 0; };
+  return "left height " + std::to_string(levels(n->left)) + ", right height " +
+         std::to_string(levels(n->right));
 }
 
 // Returns true when `fd` and standard output lead to the same file, as both
@@ -117,6 +125,10 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   t.block_.clear();
   t.rotated_.clear();
   t.changed_ = false;
+  t.shape_drawn_ = false;
+  t.root_ = root;
+  t.fresh_ = nullptr;
+  t.unbalanced_ = nullptr;
   if (!pass.choice_read) {
     t.line("choice: not a readable number, so an invalid choice");
     return;
@@ -175,6 +187,8 @@ void Trace::narrate(const TreeEvent& e) {
     case Kind::node_created:
       ++node_count_;
       changed_ = true;
+      shape_drawn_ = false;
+      fresh_ = e.subject;
       break;
     case Kind::allocation_failed:
       line("  no memory for a new node: the tree is unchanged");
@@ -187,6 +201,8 @@ void Trace::narrate(const TreeEvent& e) {
            " takes its place");
       rotated_.push_back(e.subject);
       rotated_.push_back(e.other);
+      // The parent's link still leads to the old subtree root; drawn through.
+      shape_drawn_ = draw_now(e.subject, e.other);
       break;
     }
     case Kind::insert_imbalance: {
@@ -195,9 +211,12 @@ void Trace::narrate(const TreeEvent& e) {
       const char* went = e.went_left ? "left" : "right";
       const bool single = e.went_left == heavy_left;
       line("  node " + value_of(e.subject) + " has balance_factor " + signed_text(e.balance) +
-           "; " + std::to_string(e.value) + " went " + went + " at its " + side + " child " +
-           value_of(e.other) + (e.value == e.other->data ? " (equal values go left)" : "") + ": " +
-           side + "-" + went + " case, " + (single ? "single" : "double") + " rotation");
+           " (" + heights_of(e.subject) + "); " + std::to_string(e.value) + " went " + went +
+           " at its " + side + " child " + value_of(e.other) +
+           (e.value == e.other->data ? " (equal values go left)" : "") + ": " + side + "-" + went +
+           " case, " + (single ? "single" : "double") + " rotation");
+      unbalanced_ = e.subject;
+      draw_now(nullptr, nullptr);
       break;
     }
     case Kind::delete_imbalance: {
@@ -206,12 +225,16 @@ void Trace::narrate(const TreeEvent& e) {
       const bool single = heavy_left ? e.child_balance >= 0 : e.child_balance <= 0;
       const char* other_side = single ? side : (heavy_left ? "right" : "left");
       line("  node " + value_of(e.subject) + " has balance_factor " + signed_text(e.balance) +
-           "; its " + side + " child " + value_of(e.other) + " has balance_factor " +
-           signed_text(e.child_balance) + ": " + side + "-" + other_side + " case, " +
-           (single ? "single" : "double") + " rotation");
+           " (" + heights_of(e.subject) + "); its " + side + " child " + value_of(e.other) +
+           " has balance_factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
+           " case, " + (single ? "single" : "double") + " rotation");
+      unbalanced_ = e.subject;
+      shape_drawn_ = false;
+      draw_now(nullptr, nullptr);
       break;
     }
     case Kind::successor_copied:
+      fresh_ = e.subject;
       line("  node " + std::to_string(e.value) +
            " has a right child: it takes its in-order successor's value " + value_of(e.other) +
            ", and " + value_of(e.other) + " is deleted from its right subtree");
@@ -219,6 +242,7 @@ void Trace::narrate(const TreeEvent& e) {
     case Kind::unlinked:
       --node_count_;
       changed_ = true;
+      shape_drawn_ = false;
       line("  node " + std::to_string(e.value) +
            " has no right child: it is unlinked, and its left subtree (" +
            (e.other != nullptr ? "rooted at " + value_of(e.other) : std::string("empty")) +
@@ -227,18 +251,30 @@ void Trace::narrate(const TreeEvent& e) {
   }
 }
 
-std::string Trace::drawing(const node* root) {
+std::string Trace::drawing(const Picture& picture) {
   if (node_count_ > kMaxDrawnNodes) {
+    const node* root = picture.root;
     std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
                           std::to_string(root != nullptr ? root->ht : 0);
     return format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
   }
-  if (format_ == TraceFormat::dot) {
-    return draw_dot(root, rotated_, "step " + std::to_string(++drawings_));
-  }
-  std::string picture = draw_top_down(root, width_);
+  if (format_ == TraceFormat::dot) return draw_dot(picture, "step " + std::to_string(++drawings_));
+  std::string text = draw_top_down(picture, width_);
   // A blank line ends the block, so that one drawing stands apart from the next.
-  return (picture.empty() ? draw_sideways(root) : picture) + "\n";
+  return (text.empty() ? draw_sideways(picture) : text) + "\n";
+}
+
+bool Trace::draw_now(const node* replaced, const node* replacement) {
+  if (node_count_ > kMaxDrawnNodes) return false;  // the summary at the end says enough
+  Picture picture;
+  picture.root = root_;
+  picture.replaced = replaced;
+  picture.replacement = replacement;
+  picture.fresh = fresh_;
+  picture.unbalanced = unbalanced_;
+  picture.rotated = rotated_;
+  block_ += drawing(picture);
+  return true;
 }
 
 void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
@@ -246,7 +282,15 @@ void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
   if (!t.active()) return;
   try {
     const int32_t choice = pass.choice_read ? pass.choice : 0;
-    if (t.changed_ || (choice >= 4 && choice <= 6)) t.block_ += t.drawing(root);
+    Picture picture;
+    picture.root = root;
+    if (t.changed_ && !t.shape_drawn_) {
+      picture.fresh = t.fresh_;
+      picture.rotated = t.rotated_;
+      t.block_ += t.drawing(picture);
+    } else if (choice >= 4 && choice <= 6) {
+      t.block_ += t.drawing(picture);
+    }
     t.send_block();
   } catch (const std::bad_alloc&) {
     t.out_of_memory();
@@ -257,6 +301,17 @@ void Trace::send_block() {
   if (block_.empty()) return;
   Console& io = console();
   io.flush();  // what the dialogue wrote comes first
+  if (!legend_sent_) {
+    legend_sent_ = true;
+    std::string legend = std::string(kLegend) + "\n";
+    if (format_ == TraceFormat::dot) {  // every line a comment
+      for (size_t at = 0; at < legend.size(); at = legend.find('\n', at) + 1)
+        legend.insert(at, "// ");
+    } else {
+      legend += "\n";
+    }
+    block_.insert(0, legend);
+  }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);
   block_.clear();

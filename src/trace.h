@@ -19,6 +19,7 @@
 #include "avl_tree.h"
 #include "menu_loop.h"
 #include "trace_stream.h"
+#include "tree_drawing.h"
 #include "tree_events.h"
 
 enum class TraceFormat {
@@ -33,6 +34,13 @@ class Trace {
 
   // A trace written to `fd`, with drawings at most `width` columns wide.
   Trace(TraceFormat format, size_t width, int fd);
+  // The line the trace starts with: how to read its drawings.
+  static constexpr char kLegend[] =
+      "legend: each node is drawn as value[bf]; its balance factor is\n"
+      "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
+      "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation;\n"
+      "  *5[0] marks the new leaf (or the node that took its successor's value),\n"
+      "  !5[+2] the node out of balance";
   // The line the trace ends with when memory runs out.
   static constexpr char kOutOfMemory[] =
       "(the trace stops here: no memory is left for it; the dialogue goes on)\n";
@@ -55,7 +63,10 @@ class Trace {
   void begin_pass(const MenuPass& pass, const node* root);
   void narrate(const TreeEvent& event);
   void line(const std::string& text);
-  std::string drawing(const node* root);
+  std::string drawing(const Picture& picture);
+  // Adds a drawing of the tree as it stands in the middle of the operation.
+  // Returns false when the tree is too large to draw.
+  bool draw_now(const node* replaced, const node* replacement);
   void send_block();
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
@@ -69,7 +80,12 @@ class Trace {
 
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
   int drawings_ = 0;
-  bool changed_ = false;  // this pass changed the tree
+  bool changed_ = false;      // this pass changed the tree
+  bool shape_drawn_ = false;  // the last drawing shows the tree's final shape
+  bool legend_sent_ = false;
+  const node* root_ = nullptr;        // the root when the pass began
+  const node* fresh_ = nullptr;       // the new leaf, or the node that took a value
+  const node* unbalanced_ = nullptr;  // the node being repaired
   std::vector<const node*> rotated_;
   std::string block_;
 };

@@ -14,9 +14,9 @@ class Shape {
   explicit Shape(const Picture& picture) : picture_(picture) {
     if (picture.root != nullptr) measure(root());
   }
-  const node* root() const { return follow(picture_.root); }
-  const node* left(const node* n) const { return follow(n->left); }
-  const node* right(const node* n) const { return follow(n->right); }
+  const node* root() const { return follow(nullptr, picture_.root); }
+  const node* left(const node* n) const { return follow(n, n->left); }
+  const node* right(const node* n) const { return follow(n, n->right); }
   int32_t balance(const node* n) const { return levels(left(n)) - levels(right(n)); }
   // Returns "value[balance]", with the picture's mark before it.
   std::string label(const node* n) const {
@@ -24,13 +24,15 @@ class Shape {
     return mark + std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
   }
   bool rotated(const node* n) const {
-    return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) !=
-           picture_.rotated.end();
+    return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) != picture_.rotated.end();
   }
 
  private:
-  const node* follow(const node* link) const {
-    return link != nullptr && link == picture_.replaced ? picture_.replacement : link;
+  // The new subtree root's own link to the old one is right; only the stale
+  // link from above is drawn through.
+  const node* follow(const node* from, const node* link) const {
+    const bool stale = link != nullptr && link == picture_.replaced && from != picture_.replacement;
+    return stale ? picture_.replacement : link;
   }
   // Returns the levels of the subtree `n`: 0 when empty, 1 for a leaf.
   int32_t levels(const node* n) const { return n == nullptr ? 0 : levels_.at(n); }

@@ -20,7 +20,7 @@ std::string signed_text(int32_t v);
 // shows, and draws the link to `replaced` as leading to `replacement`.
 struct Picture {
   const node* root = nullptr;
-  const node* replaced = nullptr;  // a rotated subtree's old root, whose parent's
+  const node* replaced = nullptr;     // a rotated subtree's old root, whose parent's
   const node* replacement = nullptr;  // link still leads to it; its new root
   const node* fresh = nullptr;        // marked '*': the new leaf, or the node that took a value
   const node* unbalanced = nullptr;   // marked '!': the node out of balance

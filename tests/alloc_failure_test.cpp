@@ -168,10 +168,10 @@ TEST(AllocationFailure, TraceSaysSoAndDrawsNothing) {
     menu_loop(root, trace.hooks());
     allocations_before_failure = -1;
   }
-  EXPECT_EQ(trace_text,
-            "insert 5: the tree is empty, new leaf at the root\n5[0]\n\n"
-            "insert 6: path 5, new leaf right of 5\n"
-            "  no memory for a new node: the tree is unchanged\n");
+  EXPECT_EQ(trace_text, std::string(Trace::kLegend) + "\n\n" +
+                            "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
+                            "insert 6: path 5, new leaf right of 5\n"
+                            "  no memory for a new node: the tree is unchanged\n");
   destroy_tree(root);
 }
 

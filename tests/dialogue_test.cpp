@@ -272,9 +272,10 @@ TEST(CommandLine, OptionsAndMistakes) {
   };
   const std::string M = kMenu, C = kAgain;
   const std::string hint = "; try 'avl --help'\n";
+  const std::string legend = kTraceLegend;
   const std::vector<Case> cases = {
       {{"--version"}, "", "avl " AVL_VERSION "\n", "", 0},
-      {{"-t"}, "4 n", M + C, "in-order traversal of the tree:\n(empty tree)\n\n", 0},
+      {{"-t"}, "4 n", M + C, legend + "in-order traversal of the tree:\n(empty tree)\n\n", 0},
       {{"--trace=text"}, "7", M + kTerminated, "", 1},
       {{"--frobnicate"}, "7", "", "avl: unknown option '--frobnicate'" + hint, 2},
       {{"-x"}, "7", "", "avl: unknown option '-x'" + hint, 2},
@@ -326,19 +327,22 @@ TEST(CommandLine, TraceKeepsOrderWithTheDialogueOnOneStream) {
   shared.args = {"-t"};
   shared.error_into_output = true;
   ProgramRun run = run_program(AVL_BINARY, "1 5 y 4 n", shared);
-  EXPECT_EQ(run.out, M + V + "\ninsert 5: the tree is empty, new leaf at the root\n5[0]\n\n" + C +
-                         M + "5 \nin-order traversal of the tree:\n5[0]\n\n" + C);
+  const std::string legend = kTraceLegend;
+  EXPECT_EQ(run.out, M + V + "\n" + legend +
+                         "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n" + C + M +
+                         "5 \nin-order traversal of the tree:\n5[0]\n\n" + C);
   EXPECT_EQ(run.status, 0);
   // "Invalid Choice" ends its own line, so no blank line comes before the block.
   run = run_program(AVL_BINARY, "9 n", shared);
-  EXPECT_EQ(run.out, M + kInvalid + "choice 9: not on the menu, so an invalid choice\n" + C);
+  EXPECT_EQ(run.out,
+            M + kInvalid + legend + "choice 9: not on the menu, so an invalid choice\n" + C);
   // Apart, the trace needs no line of its own before each block.
   Surroundings apart;
   apart.args = {"-t"};
   run = run_program(AVL_BINARY, "1 5 y 9 n", apart);
-  EXPECT_EQ(run.err,
-            "insert 5: the tree is empty, new leaf at the root\n5[0]\n\n"
-            "choice 9: not on the menu, so an invalid choice\n");
+  EXPECT_EQ(run.err, legend +
+                         "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
+                         "choice 9: not on the menu, so an invalid choice\n");
 }
 
 TEST(CommandLine, TraceWidthComesFromColumns) {

@@ -19,6 +19,14 @@ const std::string kInvalid = "\n\tInvalid Choice\n";
 const std::string kTerminated = "\n\tProgram Terminated\n";
 const std::string kNoMemory = "\nMemory can't be allocated\n";
 
+// The trace's first block: its legend and a blank line.
+const std::string kTraceLegend =
+    "legend: each node is drawn as value[bf]; its balance factor is\n"
+    "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
+    "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation;\n"
+    "  *5[0] marks the new leaf (or the node that took its successor's value),\n"
+    "  !5[+2] the node out of balance\n\n";
+
 }  // namespace texts
 
 #endif  // DIALOGUE_TEXTS_H_

@@ -66,33 +66,38 @@ TEST(Trace, NarratesEveryInsertionCase) {
       {"right-right",
        inserts({1, 2, 3}),
        {"insert 3: path 1 -> 2, new leaf right of 2",
-        "  node 1 has balance_factor -2; 3 went right at its right child 2: right-right case, "
+        "  node 1 has balance_factor -2 (left height 0, right height 2); 3 went right at its right "
+        "child 2: right-right case, "
         "single rotation",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-left",
        inserts({3, 2, 1}),
        {"insert 1: path 3 -> 2, new leaf left of 2",
-        "  node 3 has balance_factor +2; 1 went left at its left child 2: left-left case, single "
+        "  node 3 has balance_factor +2 (left height 2, right height 0); 1 went left at its left "
+        "child 2: left-left case, single "
         "rotation",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"right-left",
        inserts({1, 3, 2}),
        {"insert 2: path 1 -> 3, new leaf left of 3",
-        "  node 1 has balance_factor -2; 2 went left at its right child 3: right-left case, "
+        "  node 1 has balance_factor -2 (left height 0, right height 2); 2 went left at its right "
+        "child 3: right-left case, "
         "double rotation",
         "  rotate_right(3): its left child 2 takes its place",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 2}),
        {"insert 2: path 3 -> 1, new leaf right of 1",
-        "  node 3 has balance_factor +2; 2 went right at its left child 1: left-right case, "
+        "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its left "
+        "child 1: left-right case, "
         "double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"duplicates go left",
        inserts({5, 5, 5}),
        {"insert 5: path 5 -> 5, new leaf left of 5 (equal values go left)",
-        "  node 5 has balance_factor +2; 5 went left at its left child 5 (equal values go left): "
+        "  node 5 has balance_factor +2 (left height 2, right height 0); 5 went left at its left "
+        "child 5 (equal values go left): "
         "left-left case, single rotation",
         "  rotate_right(5): its left child 5 takes its place"}},
       {"no rotation", inserts({2, 1, 3, 4}), {"insert 4: path 2 -> 3, new leaf right of 3"}},
@@ -110,21 +115,24 @@ TEST(Trace, NarratesEveryDeletionCase) {
        inserts({1, 2, 3, 4}) + "2 1",
        {"delete 1: path 2 -> 1, found",
         "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
-        "  node 2 has balance_factor -2; its right child 3 has balance_factor -1: right-right "
+        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 3 has "
+        "balance_factor -1: right-right "
         "case, single rotation",
         "  rotate_left(2): its right child 3 takes its place"}},
       {"right-right, child balance 0",
        inserts({2, 1, 4, 3, 5}) + "2 1",
        {"delete 1: path 2 -> 1, found",
         "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
-        "  node 2 has balance_factor -2; its right child 4 has balance_factor 0: right-right "
+        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
+        "balance_factor 0: right-right "
         "case, single rotation",
         "  rotate_left(2): its right child 4 takes its place"}},
       {"right-left",
        inserts({2, 1, 4, 3}) + "2 1",
        {"delete 1: path 2 -> 1, found",
         "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
-        "  node 2 has balance_factor -2; its right child 4 has balance_factor +1: right-left "
+        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
+        "balance_factor +1: right-left "
         "case, double rotation",
         "  rotate_right(4): its left child 3 takes its place",
         "  rotate_left(2): its right child 3 takes its place"}},
@@ -132,14 +140,16 @@ TEST(Trace, NarratesEveryDeletionCase) {
        inserts({4, 2, 5, 1, 3}) + "2 5",
        {"delete 5: path 4 -> 5, found",
         "  node 5 has no right child: it is unlinked, and its left subtree (empty) takes its place",
-        "  node 4 has balance_factor +2; its left child 2 has balance_factor 0: left-left case, "
+        "  node 4 has balance_factor +2 (left height 2, right height 0); its left child 2 has "
+        "balance_factor 0: left-left case, "
         "single rotation",
         "  rotate_right(4): its left child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 4, 2}) + "2 4",
        {"delete 4: path 3 -> 4, found",
         "  node 4 has no right child: it is unlinked, and its left subtree (empty) takes its place",
-        "  node 3 has balance_factor +2; its left child 1 has balance_factor -1: left-right case, "
+        "  node 3 has balance_factor +2 (left height 2, right height 0); its left child 1 has "
+        "balance_factor -1: left-right case, "
         "double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
@@ -166,6 +176,53 @@ TEST(Trace, NarratesEveryDeletionCase) {
   }
 }
 
+TEST(Trace, DrawsBeforeDuringAndAfterADoubleRotation) {
+  const std::string trace = traced(inserts({3, 1, 2}));
+  EXPECT_EQ(trace.substr(trace.find("insert 2:")),
+            "insert 2: path 3 -> 1, new leaf right of 1\n"
+            "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its "
+            "left child 1: left-right case, double rotation\n"
+            "   _________!3[+2]\n"
+            "  /\n"
+            "1[-1]___\n"
+            "        \\\n"
+            "      *2[0]\n"
+            "\n"
+            "  rotate_left(1): its right child 2 takes its place\n"
+            "        ____!3[+2]\n"
+            "       /\n"
+            "  ___*2[+1]\n"
+            " /\n"
+            "1[0]\n"
+            "\n"
+            "  rotate_right(3): its left child 2 takes its place\n"
+            "  ___*2[0]___\n"
+            " /           \\\n"
+            "1[0]       !3[0]\n"
+            "\n");
+}
+
+TEST(Trace, EveryRepairOfADeletionIsDrawnOutOfBalanceFirst) {
+  // Deleting 11 unbalances 10's parent and then the root: two repairs.
+  const std::string trace = traced(inserts({8, 5, 11, 3, 7, 10, 12, 2, 4, 6, 9, 1}) + "2 11 y n");
+  const std::string block = trace.substr(trace.find("delete 11:"));
+  std::istringstream in(block);
+  int repairs = 0;
+  std::string pending;  // the mark the next drawing must show
+  for (std::string line; std::getline(in, line);) {
+    const size_t at = line.find(" has balance_factor ");
+    if (line.rfind("  node ", 0) == 0 && at != std::string::npos &&
+        line.find("(left height") != std::string::npos) {
+      ++repairs;
+      pending = "!" + line.substr(7, at - 7) + "[" + line.substr(at + 20, 2) + "]";
+    } else if (!pending.empty() && line.find(pending) != std::string::npos) {
+      pending.clear();
+    }
+  }
+  EXPECT_EQ(repairs, 2) << block;
+  EXPECT_EQ(pending, "") << block;
+}
+
 TEST(Trace, SearchesAndUnreadableAnswers) {
   const std::string six = inserts({10, 20, 30, 40, 50, 25});
   const std::vector<Narrated> cases = {
@@ -185,14 +242,17 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
 TEST(Trace, WholeBlocksDrawAfterChangesAndTraversalsOnly) {
   // A search and an absent delete change nothing, so they draw nothing; exit
   // says nothing at all.
+  const std::string legend = std::string(Trace::kLegend) + "\n\n";
   EXPECT_EQ(traced("1 5 y 4 y 3 5 y 2 6 y 7"),
-            "insert 5: the tree is empty, new leaf at the root\n5[0]\n\n"
-            "in-order traversal of the tree:\n5[0]\n\n"
-            "search 5: path 5, found\n"
-            "delete 6: path 5, not stored: the tree is unchanged\n");
+            legend +
+                "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
+                "in-order traversal of the tree:\n5[0]\n\n"
+                "search 5: path 5, found\n"
+                "delete 6: path 5, not stored: the tree is unchanged\n");
   EXPECT_EQ(traced("2 5 y 6"),
-            "delete 5: the tree is empty, not stored: the tree is unchanged\n"
-            "post-order traversal of the tree:\n(empty tree)\n\n");
+            legend +
+                "delete 5: the tree is empty, not stored: the tree is unchanged\n"
+                "post-order traversal of the tree:\n(empty tree)\n\n");
 }
 
 TEST(TreeDrawing, TopDownUntilTooWideThenSideways) {
@@ -271,7 +331,7 @@ TEST(Trace, DotGraphsCarryBalanceMarksAndEmptyChildren) {
   const std::string last = trace_text.substr(trace_text.rfind("// insert 4"));
   EXPECT_EQ(last,
             "// insert 4: path 2 -> 3, new leaf right of 3\n"
-            "digraph \"step 4\" {\n"
+            "digraph \"step 5\" {\n"
             "  graph [ordering=out];\n"
             "  node [shape=circle];\n"
             "  n0 [label=\"2\\nbf -1\"];\n"
@@ -285,7 +345,7 @@ TEST(Trace, DotGraphsCarryBalanceMarksAndEmptyChildren) {
             "  n4 [label=\"4\\nbf 0\"];\n"
             "}\n");
   EXPECT_NE(trace_text.find("//   rotate_left(1): its right child 2 takes its place\n"
-                            "digraph \"step 3\" {\n"
+                            "digraph \"step 4\" {\n"
                             "  graph [ordering=out];\n"
                             "  node [shape=circle];\n"
                             "  n0 [label=\"2\\nbf 0\", style=filled, fillcolor=\"#ffcc66\", "

@@ -46,7 +46,7 @@ inline size_t read_digit_run(const char* p, int64_t* magnitude) {
   static constexpr int64_t kPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
   *magnitude =
       digits_value(first, 8) * kPowersOfTen[low] + (low > 0 ? digits_value(second, low) : 0);
-  return static_cast<size_t>(8 + low);
+  return 8 + static_cast<size_t>(low);
 #else
   (void)p;
   (void)magnitude;

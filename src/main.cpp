@@ -1,11 +1,12 @@
 // avl: an interactive console program over an AVL tree of integers.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "avl_tree.h"
 #include "console.h"
@@ -27,8 +28,9 @@ void report(const std::string& what) {
   char line[512];
   const size_t room = sizeof line - 6;
   const size_t length = what.size() < room ? what.size() : room;
-  std::memcpy(line, "avl: ", 5);
-  std::memcpy(line + 5, what.data(), length);
+  constexpr std::string_view kPrefix = "avl: ";
+  std::copy(kPrefix.begin(), kPrefix.end(), line);
+  std::copy(what.begin(), what.begin() + static_cast<std::ptrdiff_t>(length), line + 5);
   line[5 + length] = '\n';
   (void)!::write(STDERR_FILENO, line, length + 6);
 }

@@ -129,6 +129,7 @@ bool Console::read_short_number(int64_t* magnitude) {
 }
 
 Console::Read Console::read_int(int32_t* value) {
+  out_of_range_ = false;
   if (failed() || !skip_space()) return ended();
   bool negative = false;
   int c = peek();
@@ -156,7 +157,10 @@ Console::Read Console::read_int(int32_t* value) {
   }
   if (failed()) return Read::failed;  // The number may have gone on.
   const int64_t signed_value = negative ? -magnitude : magnitude;
-  if (signed_value < INT32_MIN || signed_value > INT32_MAX) return Read::not_a_number;
+  if (signed_value < INT32_MIN || signed_value > INT32_MAX) {
+    out_of_range_ = true;
+    return Read::not_a_number;
+  }
   *value = static_cast<int32_t>(signed_value);
   return Read::ok;
 }

@@ -104,6 +104,10 @@ class Console {
   // a sign that ends the input is not_a_number, and the next read ends.
   Read read_int(int32_t* value);
 
+  // Returns true when the last read_int met digits beyond the 32-bit range
+  // (and consumed them all).
+  bool last_number_out_of_range() const { return out_of_range_; }
+
   // Reads one byte after skipping white space, as scanf(" %c").
   Read read_char(char* byte);
 
@@ -142,6 +146,7 @@ class Console {
   std::string_view memory_input_;
   std::string* memory_output_ = nullptr;
   bool input_ended_ = false;
+  bool out_of_range_ = false;
 
   size_t in_pos_ = 0;
   size_t in_end_ = 0;

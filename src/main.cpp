@@ -1,7 +1,9 @@
 // avl: an interactive console program over an AVL tree of integers.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -13,6 +15,7 @@
 #include "menu_loop.h"
 #include "options.h"
 #include "trace.h"
+#include "trace_terminal.h"
 
 #ifndef AVL_VERSION
 #define AVL_VERSION "unknown"
@@ -45,6 +48,18 @@ int finish(int status) {
   return kStatusTrouble;
 }
 
+// Returns true when `path` is a directory, made now if it was not there.
+bool usable_directory(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0) return false;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return access(path.c_str(), W_OK | X_OK) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,11 +79,26 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Trace> trace;
-  if (options.trace) {
-    const size_t width = trace_width(std::getenv("COLUMNS"), STDERR_FILENO);
-    trace.reset(new (std::nothrow) Trace(options.trace_format, width, STDERR_FILENO));
-    if (trace == nullptr)
+  StepPauses pauses;
+  if (options.trace || !options.trace_dir.empty()) {
+    if (options.step && !pauses.open()) {
+      report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
+      return kStatusTrouble;
+    }
+    if (!options.trace_dir.empty() && !usable_directory(options.trace_dir)) {
+      report("cannot write pictures to '" + options.trace_dir + "': " + std::strerror(errno));
+      return kStatusTrouble;
+    }
+    trace.reset(new (std::nothrow) Trace(options.trace_format, 0, STDERR_FILENO));
+    if (trace == nullptr) {
       (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);
+    } else {
+      trace->set_colour(
+          use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
+      if (options.step) trace->set_pauses(&pauses);
+      trace->set_picture_directory(options.trace_dir);
+      trace->set_files_only(!options.trace);
+    }
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
   // Everything written goes out before the tree is freed, which takes a while

@@ -46,6 +46,7 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     Console::Read read = io.read_int(&pass.choice);
     if (stops(read)) return stop_status(read);
     pass.choice_read = read == Console::Read::ok;
+    pass.choice_out_of_range = io.last_number_out_of_range();
 
     int choice = pass.choice_read ? pass.choice : 0;
     if (choice >= 1 && choice <= 3) {
@@ -55,6 +56,7 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
       // An unreadable value carries out nothing; its text stays for the
       // continue prompt to meet.
       pass.value_read = read == Console::Read::ok;
+      pass.value_out_of_range = io.last_number_out_of_range();
     }
 
     if (lookahead && pass.value_read) warmer.before_operation(root, pass.value, io.waiting());

@@ -12,6 +12,8 @@ struct MenuPass {
   int32_t choice;
   bool value_read;  // true only for choices 1 to 3 with a readable value
   int32_t value;
+  bool choice_out_of_range;  // the unread choice had digits past the 32-bit range
+  bool value_out_of_range;   // the same for the value
 };
 
 using MenuHook = void (*)(const MenuPass& pass, const node* root, void* context);

@@ -3,14 +3,24 @@
 #include <string_view>
 
 const char kUsage[] =
-    "Usage: avl [--trace[=text|dot]]\n"
+    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--trace-dir=DIR]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
-    "  -t, --trace       narrate every step and draw the tree on standard error\n"
-    "      --trace=dot   the same, with every drawing as a Graphviz digraph\n"
-    "      --help        print this help and exit\n"
-    "      --version     print the version and exit\n"
+    "  -t, --trace         narrate every step and draw the tree on standard error:\n"
+    "                      each rebalancing out of balance, after each rotation and\n"
+    "                      after the repair; nodes as value[bf], where\n"
+    "                      bf = height(left) - height(right) (+ leans left)\n"
+    "      --trace=dot     the same, with every drawing as a Graphviz digraph\n"
+    "      --color[=WHEN]  colour the marks of the drawings: auto (the default: when\n"
+    "                      standard error is a terminal, TERM is not dumb and\n"
+    "                      NO_COLOR is unset), always or never\n"
+    "      --step          with --trace, wait for Enter on the terminal after every\n"
+    "                      block; the dialogue's own input is never read for it\n"
+    "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
+    "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
+    "      --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
     "\n"
     "Exit status: 0 when you decline to continue or the input ends, 1 after\n"
     "choice 7 (EXIT), 2 on a wrong command line or a failing stream.\n";
@@ -71,6 +81,28 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (arg == "--trace=dot") {
       options.trace = true;
       options.trace_format = TraceFormat::dot;
+    } else if (arg == "--color" || arg == "--colour") {
+      options.colour = ColourChoice::always;
+    } else if (arg.substr(0, 8) == "--color=" || arg.substr(0, 9) == "--colour=") {
+      const std::string_view when = arg.substr(arg.find('=') + 1);
+      if (when == "auto") {
+        options.colour = ColourChoice::automatic;
+      } else if (when == "always") {
+        options.colour = ColourChoice::always;
+      } else if (when == "never") {
+        options.colour = ColourChoice::never;
+      } else {
+        options.action = Options::Action::mistake;
+        options.mistake = "unknown colour choice " + quoted(when) + " (auto, always or never)";
+      }
+    } else if (arg == "--step") {
+      options.step = true;
+    } else if (arg.substr(0, 12) == "--trace-dir=") {
+      options.trace_dir = std::string(arg.substr(12));
+      if (options.trace_dir.empty()) {
+        options.action = Options::Action::mistake;
+        options.mistake = "--trace-dir needs a directory";
+      }
     } else if (arg.substr(0, 8) == "--trace=") {
       options.action = Options::Action::mistake;
       options.mistake = "unknown trace format " + quoted(arg.substr(8)) + " (text or dot)";
@@ -82,6 +114,10 @@ Options parse_options(int argc, const char* const* argv) {
       options.mistake = "unexpected argument " + quoted(arg);
     }
     if (options.action == Options::Action::mistake) break;  // the first mistake is named
+  }
+  if (options.action == Options::Action::dialogue && options.step && !options.trace) {
+    options.action = Options::Action::mistake;
+    options.mistake = "--step needs --trace";
   }
   return options;
 }

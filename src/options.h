@@ -5,6 +5,7 @@
 #include <string>
 
 #include "trace.h"
+#include "trace_terminal.h"
 
 struct Options {
   enum class Action {
@@ -16,6 +17,9 @@ struct Options {
   Action action = Action::dialogue;
   bool trace = false;
   TraceFormat trace_format = TraceFormat::text;
+  ColourChoice colour = ColourChoice::automatic;
+  bool step = false;      // pause after every block of the trace
+  std::string trace_dir;  // where to write every picture as a file, or empty
   std::string mistake;
 };
 

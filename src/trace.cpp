@@ -1,14 +1,16 @@
 #include "trace.h"
 
-#include <sys/ioctl.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
 #include "console.h"
+#include "trace_words.h"
 
 namespace {
 
@@ -25,28 +27,10 @@ const char* operation_name(int32_t choice) {
   }
 }
 
-// Returns the values met from the root, by the comparisons of the operation
-// `choice`: insert stops at an empty link, delete and search at the first
-// node holding `value` too. `*found` tells whether one held it.
-std::vector<int32_t> path_of(const node* n, int32_t value, int32_t choice, bool* found) {
-  std::vector<int32_t> path;
-  *found = false;
-  while (n != nullptr) {
-    path.push_back(n->data);
-    if (choice != 1 && n->data == value) {
-      *found = true;
-      break;
-    }
-    n = n->data < value ? n->right : n->left;
-  }
-  return path;
-}
-
-std::string path_text(const std::vector<int32_t>& path) {
-  std::string text;
-  for (int32_t v : path) text += (text.empty() ? "" : " -> ") + std::to_string(v);
-  return text;
-}
+constexpr char kRange[] = "a 32-bit number runs from -2147483648 to 2147483647";
+constexpr char kLeftOver[] =
+    "its text stays in the input, and the continue question takes its first character "
+    "(anything but y or Y ends the run)";
 
 // Returns "left height L, right height R" for `n`, counting each subtree's
 // levels from its children's stored heights, which are fresh where the tree
@@ -66,11 +50,32 @@ bool same_file_as_standard_output(int fd) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+void collect(const node* n, int order, std::vector<const node*>* out) {
+  if (n == nullptr) return;
+  if (order == 5) out->push_back(n);
+  collect(n->left, order, out);
+  if (order == 4) out->push_back(n);
+  collect(n->right, order, out);
+  if (order == 6) out->push_back(n);
+}
+
+// Returns the parent of `target` under `n`, or nullptr; counts the nodes
+// holding `value` into `*copies`.
+const node* parent_and_copies(const node* n, const node* target, int32_t value, int* copies) {
+  if (n == nullptr) return nullptr;
+  if (n->data == value) ++*copies;
+  const node* found = n->left == target || n->right == target ? n : nullptr;
+  const node* below_left = parent_and_copies(n->left, target, value, copies);
+  const node* below_right = parent_and_copies(n->right, target, value, copies);
+  return found != nullptr ? found : below_left != nullptr ? below_left : below_right;
+}
+
 }  // namespace
 
 Trace::Trace(TraceFormat format, size_t width, int fd)
     : format_(format),
       width_(width),
+      follow_terminal_(width == 0),
       stream_(fd),
       shares_terminal_(same_file_as_standard_output(fd)) {
   active_trace = this;
@@ -83,19 +88,21 @@ Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_te
   tree_event_hook = on_tree_event;
 }
 
+Trace::~Trace() {
+  tree_event_hook = nullptr;
+  active_trace = nullptr;
+}
+
 void Trace::out_of_memory() noexcept {
   if (stopped_) return;
   stopped_ = true;
   tree_event_hook = nullptr;  // the tree runs on untraced
   std::string().swap(block_);
   std::vector<const node*>().swap(rotated_);
+  std::vector<const node*>().swap(path_);
+  std::vector<std::string>().swap(caption_);
   console().flush();
-  stream_.write(kOutOfMemory);
-}
-
-Trace::~Trace() {
-  tree_event_hook = nullptr;
-  active_trace = nullptr;
+  if (!files_only_) stream_.write(kOutOfMemory);
 }
 
 MenuHooks Trace::hooks() {
@@ -107,7 +114,23 @@ MenuHooks Trace::hooks() {
 }
 
 void Trace::line(const std::string& text) {
-  block_ += format_ == TraceFormat::dot ? "// " + text + "\n" : text + "\n";
+  caption_.push_back(text);
+  if (format_ == TraceFormat::dot) {
+    block_ += "// " + text + "\n";
+  } else {
+    block_ += wrap(text, width_);
+  }
+}
+
+std::string Trace::name(const node* n) const {
+  const std::string value = std::to_string(n->data);
+  if (node_count_ > kMaxDrawnNodes) return value;  // no walk over a large tree
+  int copies = 0;
+  const node* parent = parent_and_copies(top_, n, n->data, &copies);
+  if (copies < 2) return value;
+  if (parent == nullptr) return value + " (the root)";
+  return value + " (the " + (parent->left == n ? "left" : "right") + " child of " +
+         std::to_string(parent->data) + ")";
 }
 
 void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
@@ -121,52 +144,64 @@ void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
 }
 
 void Trace::begin_pass(const MenuPass& pass, const node* root) {
-  Trace& t = *this;
-  t.block_.clear();
-  t.rotated_.clear();
-  t.changed_ = false;
-  t.shape_drawn_ = false;
-  t.root_ = root;
-  t.fresh_ = nullptr;
-  t.unbalanced_ = nullptr;
+  block_.clear();
+  caption_.clear();
+  rotated_.clear();
+  path_.clear();
+  changed_ = false;
+  shape_drawn_ = false;
+  top_ = root;
+  fresh_ = nullptr;
+  unbalanced_ = nullptr;
+  operation_.clear();
+  if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
   if (!pass.choice_read) {
-    t.line("choice: not a readable number, so an invalid choice");
+    line(pass.choice_out_of_range
+             ? std::string("choice: out of range (") + kRange + "), so an invalid choice"
+             : std::string("choice: not a readable number, so an invalid "
+                           "choice; ") +
+                   kLeftOver);
     return;
   }
   const int32_t choice = pass.choice;
   if (choice >= 1 && choice <= 3) {
     const std::string name = operation_name(choice);
     if (!pass.value_read) {
-      t.line(name + ": the value is not a readable number, nothing done");
+      line(pass.value_out_of_range
+               ? name + ": the value is out of range (" + kRange + "), nothing done"
+               : name + ": the value is not a readable number, nothing done; " + kLeftOver);
       return;
     }
     const std::string v = std::to_string(pass.value);
+    operation_ = name + " " + v;
+    const Descent how = choice == 1 ? Descent::insert : Descent::find;
     bool found = false;
-    const std::vector<int32_t> path = path_of(root, pass.value, choice, &found);
-    std::string where = path.empty() ? "the tree is empty" : "path " + path_text(path);
+    path_ = descent(root, pass.value, how, &found);
+    std::string where =
+        path_.empty() ? "the tree is empty" : "path " + path_text(path_, pass.value, how);
     if (choice == 1) {
-      if (path.empty()) {
+      if (path_.empty()) {
         where += ", new leaf at the root";
       } else {
-        const bool right = path.back() < pass.value;
-        where += std::string(", new leaf ") + (right ? "right" : "left") + " of " +
-                 std::to_string(path.back()) +
-                 (path.back() == pass.value ? " (equal values go left)" : "");
+        const node* last = path_.back();
+        where += std::string(", new leaf ") + (last->data < pass.value ? "right" : "left") +
+                 " of " + std::to_string(last->data);
       }
     } else if (choice == 2) {
-      where += found ? ", found" : ", not stored: the tree is unchanged";
+      where += found ? ": found" : ", not stored: the tree is unchanged";
     } else {
-      where += found ? ", found" : ", not found";
+      where += found ? ": found" : ", not found";
     }
-    t.line(name + " " + v + ": " + where);
-  } else if (choice == 4) {
-    t.line("in-order traversal of the tree:");
-  } else if (choice == 5) {
-    t.line("pre-order traversal of the tree:");
-  } else if (choice == 6) {
-    t.line("post-order traversal of the tree:");
+    line(operation_ + ": " + where);
+  } else if (choice >= 4 && choice <= 6) {
+    static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
+    static const char* const kRules[] = {"left subtree, node, right subtree",
+                                         "node, left subtree, right subtree",
+                                         "left subtree, right subtree, node"};
+    operation_ = choice == 4 ? "inorder" : choice == 5 ? "preorder" : "postorder";
+    line(std::string(kOrders[choice - 4]) + " traversal of the tree (" + kRules[choice - 4] + "):");
   } else if (choice != 7) {
-    t.line("choice " + std::to_string(choice) + ": not on the menu, so an invalid choice");
+    line("choice " + std::to_string(choice) + ": not on the menu, so an invalid choice");
   }
 }
 
@@ -182,7 +217,6 @@ void Trace::on_tree_event(const TreeEvent& event) {
 
 void Trace::narrate(const TreeEvent& e) {
   using Kind = TreeEvent::Kind;
-  const auto value_of = [](const node* n) { return std::to_string(n->data); };
   switch (e.kind) {
     case Kind::node_created:
       ++node_count_;
@@ -196,13 +230,16 @@ void Trace::narrate(const TreeEvent& e) {
     case Kind::rotated_left:
     case Kind::rotated_right: {
       const bool left = e.kind == Kind::rotated_left;
-      line(std::string("  ") + (left ? "rotate_left(" : "rotate_right(") + value_of(e.subject) +
-           "): its " + (left ? "right" : "left") + " child " + value_of(e.other) +
+      const std::string rotation = left ? "rotate_left" : "rotate_right";
+      line("  " + rotation + "(" + std::to_string(e.subject->data) + "): its " +
+           (left ? "right" : "left") + " child " + std::to_string(e.other->data) +
            " takes its place");
       rotated_.push_back(e.subject);
       rotated_.push_back(e.other);
-      // The parent's link still leads to the old subtree root; drawn through.
-      shape_drawn_ = draw_now(e.subject, e.other);
+      // The sentence itself tells the two nodes apart, so plain values do. The
+      // parent's link still leads to the old subtree root; drawn through.
+      shape_drawn_ = draw_now(e.subject, e.other, rotation + "-" + std::to_string(e.subject->data));
+      if (top_ == e.subject) top_ = e.other;
       break;
     }
     case Kind::insert_imbalance: {
@@ -210,13 +247,13 @@ void Trace::narrate(const TreeEvent& e) {
       const char* side = heavy_left ? "left" : "right";
       const char* went = e.went_left ? "left" : "right";
       const bool single = e.went_left == heavy_left;
-      line("  node " + value_of(e.subject) + " has balance_factor " + signed_text(e.balance) +
-           " (" + heights_of(e.subject) + "); " + std::to_string(e.value) + " went " + went +
-           " at its " + side + " child " + value_of(e.other) +
+      line("  node " + name(e.subject) + " has balance_factor " + signed_text(e.balance) + " (" +
+           heights_of(e.subject) + "); " + std::to_string(e.value) + " went " + went + " at its " +
+           side + " child " + name(e.other) +
            (e.value == e.other->data ? " (equal values go left)" : "") + ": " + side + "-" + went +
            " case, " + (single ? "single" : "double") + " rotation");
       unbalanced_ = e.subject;
-      draw_now(nullptr, nullptr);
+      draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
     }
     case Kind::delete_imbalance: {
@@ -224,56 +261,92 @@ void Trace::narrate(const TreeEvent& e) {
       const char* side = heavy_left ? "left" : "right";
       const bool single = heavy_left ? e.child_balance >= 0 : e.child_balance <= 0;
       const char* other_side = single ? side : (heavy_left ? "right" : "left");
-      line("  node " + value_of(e.subject) + " has balance_factor " + signed_text(e.balance) +
-           " (" + heights_of(e.subject) + "); its " + side + " child " + value_of(e.other) +
+      line("  node " + name(e.subject) + " has balance_factor " + signed_text(e.balance) + " (" +
+           heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
            " has balance_factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
            " case, " + (single ? "single" : "double") + " rotation");
       unbalanced_ = e.subject;
       shape_drawn_ = false;
-      draw_now(nullptr, nullptr);
+      draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
     }
-    case Kind::successor_copied:
+    case Kind::successor_copied: {
       fresh_ = e.subject;
-      line("  node " + std::to_string(e.value) +
-           " has a right child: it takes its in-order successor's value " + value_of(e.other) +
-           ", and " + value_of(e.other) + " is deleted from its right subtree");
+      std::string successor_path;
+      for (const node* n = e.subject->right; n != nullptr; n = n->left) {
+        successor_path += (successor_path.empty() ? "" : " -> ") + std::to_string(n->data);
+        path_.push_back(n);
+      }
+      const std::string successor = std::to_string(e.other->data);
+      line("  node " + name(e.subject) +
+           " has a right child, so it takes the value of its in-order successor, the leftmost "
+           "node of its right subtree (path " +
+           successor_path + "): " + successor + "; then " + successor +
+           " is deleted from that right subtree");
       break;
+    }
     case Kind::unlinked:
       --node_count_;
       changed_ = true;
       shape_drawn_ = false;
-      line("  node " + std::to_string(e.value) +
-           " has no right child: it is unlinked, and its left subtree (" +
-           (e.other != nullptr ? "rooted at " + value_of(e.other) : std::string("empty")) +
-           ") takes its place");
+      if (e.other == nullptr) {
+        line("  node " + name(e.subject) + " is a leaf: it is removed");
+      } else {
+        line("  node " + name(e.subject) +
+             " has no right child: it is removed, and its left child " +
+             std::to_string(e.other->data) + " takes its place");
+      }
+      path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
       break;
   }
 }
 
-std::string Trace::drawing(const Picture& picture) {
+void Trace::draw(Picture picture, const std::string& what) {
+  ++pictures_;
   if (node_count_ > kMaxDrawnNodes) {
     const node* root = picture.root;
-    std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
-                          std::to_string(root != nullptr ? root->ht : 0);
-    return format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
+    const std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
+                                std::to_string(root != nullptr ? root->ht : 0);
+    block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
+    caption_.clear();
+    return;
   }
-  if (format_ == TraceFormat::dot) return draw_dot(picture, "step " + std::to_string(++drawings_));
-  std::string text = draw_top_down(picture, width_);
-  // A blank line ends the block, so that one drawing stands apart from the next.
-  return (text.empty() ? draw_sideways(picture) : text) + "\n";
+  picture.path = path_;
+  const std::string name = "step " + std::to_string(pictures_);
+  // The caption, wrapped to fit a slide.
+  std::vector<std::string> caption = {name + (operation_.empty() ? "" : ": " + operation_)};
+  for (const std::string& said : caption_) {
+    const std::string lines = wrap(said, 72);
+    for (size_t at = 0; at < lines.size();) {
+      const size_t end = lines.find('\n', at);
+      caption.push_back(lines.substr(at, end - at));
+      at = end + 1;
+    }
+  }
+  caption_.clear();
+  std::string dot;
+  if (format_ == TraceFormat::dot || !directory_.empty()) dot = draw_dot(picture, name, caption);
+  if (!directory_.empty()) write_picture_file(dot, what);
+  if (format_ == TraceFormat::dot) {
+    block_ += dot;
+    return;
+  }
+  picture.colour = colour_;
+  const std::string text = draw_top_down(picture, width_);
+  // A blank line ends each picture, so that one stands apart from the next.
+  block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
 }
 
-bool Trace::draw_now(const node* replaced, const node* replacement) {
+bool Trace::draw_now(const node* replaced, const node* replacement, const std::string& what) {
   if (node_count_ > kMaxDrawnNodes) return false;  // the summary at the end says enough
   Picture picture;
-  picture.root = root_;
+  picture.root = top_;
   picture.replaced = replaced;
   picture.replacement = replacement;
   picture.fresh = fresh_;
   picture.unbalanced = unbalanced_;
   picture.rotated = rotated_;
-  block_ += drawing(picture);
+  draw(picture, what);
   return true;
 }
 
@@ -281,50 +354,71 @@ void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
   Trace& t = *static_cast<Trace*>(self);
   if (!t.active()) return;
   try {
-    const int32_t choice = pass.choice_read ? pass.choice : 0;
-    Picture picture;
-    picture.root = root;
-    if (t.changed_ && !t.shape_drawn_) {
-      picture.fresh = t.fresh_;
-      picture.rotated = t.rotated_;
-      t.block_ += t.drawing(picture);
-    } else if (choice >= 4 && choice <= 6) {
-      t.block_ += t.drawing(picture);
-    }
-    t.send_block();
+    t.end_pass(pass, root);
   } catch (const std::bad_alloc&) {
     t.out_of_memory();
   }
 }
 
+void Trace::end_pass(const MenuPass& pass, const node* root) {
+  const int32_t choice = pass.choice_read ? pass.choice : 0;
+  Picture picture;
+  picture.root = root;
+  if (changed_ && !shape_drawn_) {
+    picture.fresh = fresh_;
+    picture.rotated = rotated_;
+    draw(picture, "done");
+  } else if (choice == 3 && pass.value_read) {
+    draw(picture, "path");
+  } else if (choice >= 4 && choice <= 6) {
+    if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &picture.visits);
+    path_.clear();
+    draw(picture, "visits");
+  }
+  send_block();
+}
+
+void Trace::write_picture_file(const std::string& dot, const std::string& what) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%04d", pictures_);
+  std::string file = directory_ + "/" + number;
+  if (!operation_.empty()) {
+    std::string slug = operation_;
+    for (char& c : slug) c = c == ' ' ? '-' : c;
+    file += "-" + slug;
+  }
+  if (what != "done") file += "-" + what;
+  file += ".dot";
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return;  // like a failing trace stream, it ends nothing
+  TraceStream(fd).write(dot);
+  close(fd);
+}
+
 void Trace::send_block() {
-  if (block_.empty()) return;
+  if (block_.empty() || files_only_) {
+    block_.clear();
+    return;
+  }
   Console& io = console();
   io.flush();  // what the dialogue wrote comes first
   if (!legend_sent_) {
     legend_sent_ = true;
-    std::string legend = std::string(kLegend) + "\n";
-    if (format_ == TraceFormat::dot) {  // every line a comment
-      for (size_t at = 0; at < legend.size(); at = legend.find('\n', at) + 1)
-        legend.insert(at, "// ");
-    } else {
-      legend += "\n";
+    std::string legend;
+    size_t start = 0;
+    const std::string text = kLegend;
+    while (start <= text.size()) {
+      const size_t end = text.find('\n', start);
+      const std::string row = text.substr(start, end == std::string::npos ? end : end - start);
+      legend += format_ == TraceFormat::dot ? "// " + row + "\n" : wrap(row, width_);
+      if (end == std::string::npos) break;
+      start = end + 1;
     }
+    if (format_ == TraceFormat::text) legend += "\n";
     block_.insert(0, legend);
   }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);
   block_.clear();
-}
-
-size_t trace_width(const char* columns, int fd) {
-  if (columns != nullptr) {
-    char* end = nullptr;
-    errno = 0;
-    const long n = std::strtol(columns, &end, 10);
-    if (end != columns && *end == '\0' && errno == 0 && n > 0) return static_cast<size_t>(n);
-  }
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  if (pauses_ != nullptr && stream_.working()) pauses_->pause();
 }

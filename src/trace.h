@@ -1,6 +1,9 @@
 // The trace: while the dialogue runs unchanged on standard output, a
-// narration of what the tree code did, and a drawing of the tree, go to
-// standard error (or another descriptor), one block per pass.
+// narration of what the tree code did, and pictures of the tree, go to
+// standard error (or another descriptor), one block per pass. It is meant to
+// be read as a lesson: every rebalancing is drawn as it happens (the tree out
+// of balance, after each rotation, after the repair), the path is told
+// comparison by comparison, and the drawings mark the nodes that matter.
 //
 // Each block starts on a line of its own and comes after everything the
 // dialogue wrote before it, so the two streams read in order on a shared
@@ -19,6 +22,7 @@
 #include "avl_tree.h"
 #include "menu_loop.h"
 #include "trace_stream.h"
+#include "trace_terminal.h"
 #include "tree_drawing.h"
 #include "tree_events.h"
 
@@ -32,24 +36,37 @@ class Trace {
   // Trees with more nodes are summed up in one line instead of drawn.
   static constexpr size_t kMaxDrawnNodes = 2000;
 
-  // A trace written to `fd`, with drawings at most `width` columns wide.
-  Trace(TraceFormat format, size_t width, int fd);
-  // The line the trace starts with: how to read its drawings.
+  // The lines the trace starts with: how to read its drawings.
   static constexpr char kLegend[] =
       "legend: each node is drawn as value[bf]; its balance factor is\n"
       "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
-      "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation;\n"
-      "  *5[0] marks the new leaf (or the node that took its successor's value),\n"
-      "  !5[+2] the node out of balance";
+      "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation.\n"
+      "  Marks: *5[0] the new leaf (or the node that took its successor's value),\n"
+      "  !5[+2] the node out of balance, >5[0] a node on the operation's path;\n"
+      "  in a traversal, 3:5[0] is the third node visited.";
   // The line the trace ends with when memory runs out.
   static constexpr char kOutOfMemory[] =
       "(the trace stops here: no memory is left for it; the dialogue goes on)\n";
+
+  // A trace written to `fd`. Its width is `width` columns, or, when `width`
+  // is 0, that of COLUMNS or the terminal on `fd`, read again for every block.
+  Trace(TraceFormat format, size_t width, int fd);
   // A trace appended to `*sink`; `shares_terminal` says whether it reads as
   // one stream with the console's output, as standard error on a terminal does.
   Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
   ~Trace();
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
+
+  // Colours the marks of the text drawings.
+  void set_colour(bool on) { colour_ = on; }
+  // Pauses after every block (--step); `pauses` must outlive the trace.
+  void set_pauses(StepPauses* pauses) { pauses_ = pauses; }
+  // Also writes every picture, as Graphviz, to its own file in `directory`,
+  // named so that they sort in step order ("0003-insert-30.dot").
+  void set_picture_directory(const std::string& directory) { directory_ = directory; }
+  // Writes nothing to its stream, only the picture files.
+  void set_files_only(bool on) { files_only_ = on; }
 
   // Returns the hooks that let the trace watch menu_loop. Requires the tree
   // to be empty when the dialogue starts, and this trace to be the only one.
@@ -61,38 +78,49 @@ class Trace {
   static void on_tree_event(const TreeEvent& event);
 
   void begin_pass(const MenuPass& pass, const node* root);
+  void end_pass(const MenuPass& pass, const node* root);
   void narrate(const TreeEvent& event);
   void line(const std::string& text);
-  std::string drawing(const Picture& picture);
-  // Adds a drawing of the tree as it stands in the middle of the operation.
-  // Returns false when the tree is too large to draw.
-  bool draw_now(const node* replaced, const node* replacement);
+  // Returns how `n` is named: its value, with its place when another node
+  // holds the same value ("35 (the left child of 50)").
+  std::string name(const node* n) const;
+  // Adds a picture of the tree as it stands, `what` naming it for its file.
+  void draw(Picture picture, const std::string& what);
+  // Draws the tree as it stands in the middle of the operation; returns
+  // false when it is too large to draw.
+  bool draw_now(const node* replaced, const node* replacement, const std::string& what);
   void send_block();
+  void write_picture_file(const std::string& dot, const std::string& what);
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
-  bool active() const { return !stopped_ && stream_.working(); }
+  bool active() const { return !stopped_ && (stream_.working() || !directory_.empty()); }
 
   TraceFormat format_;
   size_t width_;
+  bool follow_terminal_ = false;  // width_ is read again before every block
   TraceStream stream_;
   bool shares_terminal_ = false;
+  bool colour_ = false;
+  StepPauses* pauses_ = nullptr;
+  std::string directory_;
+  bool files_only_ = false;
   bool stopped_ = false;  // memory ran out
 
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
-  int drawings_ = 0;
-  bool changed_ = false;      // this pass changed the tree
-  bool shape_drawn_ = false;  // the last drawing shows the tree's final shape
+  int pictures_ = 0;
   bool legend_sent_ = false;
-  const node* root_ = nullptr;        // the root when the pass began
+
+  // The pass under way.
+  std::string operation_;             // "insert 30", "search 5", "inorder", ...
+  bool changed_ = false;              // the pass changed the tree
+  bool shape_drawn_ = false;          // the last picture shows the final shape
+  const node* top_ = nullptr;         // the root as it stands, rotations included
   const node* fresh_ = nullptr;       // the new leaf, or the node that took a value
   const node* unbalanced_ = nullptr;  // the node being repaired
+  std::vector<const node*> path_;
   std::vector<const node*> rotated_;
+  std::vector<std::string> caption_;  // the narration since the last picture
   std::string block_;
 };
-
-// Returns the columns a drawing may take: `columns` (the COLUMNS variable, or
-// nullptr) when it holds a positive number, else the width of the terminal on
-// `fd`, else 80.
-size_t trace_width(const char* columns, int fd);
 
 #endif  // TRACE_H_

@@ -1,7 +1,10 @@
 #include "tree_drawing.h"
 
 #include <algorithm>
+#include <climits>
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -13,19 +16,57 @@ class Shape {
  public:
   explicit Shape(const Picture& picture) : picture_(picture) {
     if (picture.root != nullptr) measure(root());
+    for (size_t i = 0; i < picture.visits.size(); ++i) visit_[picture.visits[i]] = i + 1;
+    for (const node* n : picture.path) on_path_[n] = true;
   }
   const node* root() const { return follow(nullptr, picture_.root); }
   const node* left(const node* n) const { return follow(n, n->left); }
   const node* right(const node* n) const { return follow(n, n->right); }
   int32_t balance(const node* n) const { return levels(left(n)) - levels(right(n)); }
-  // Returns "value[balance]", with the picture's mark before it.
+
+  // Returns the node's mark: '!', '*', '>' or 0.
+  char mark(const node* n) const {
+    if (n == picture_.unbalanced) return '!';
+    if (n == picture_.fresh) return '*';
+    return on_path_.count(n) != 0 ? '>' : 0;
+  }
+  // Returns the colour that starts the node's label, or "".
+  const char* colour(const node* n) const {
+    if (!picture_.colour) return "";
+    switch (mark(n)) {
+      case '!':
+        return kRedText;
+      case '*':
+        return kGreenText;
+      case '>':
+        return kYellowText;
+      default:
+        return "";
+    }
+  }
+  // Returns "[visit:]mark value[balance]", without colour.
   std::string label(const node* n) const {
-    const char* mark = n == picture_.unbalanced ? "!" : n == picture_.fresh ? "*" : "";
-    return mark + std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+    std::string text;
+    const auto visit = visit_.find(n);
+    if (visit != visit_.end()) text += std::to_string(visit->second) + ":";
+    if (const char m = mark(n)) text += m;
+    return text + std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+  }
+  // Returns the label in its colour, if any.
+  std::string coloured_label(const node* n) const {
+    const char* c = colour(n);
+    return *c != '\0' ? c + label(n) + kPlainText : label(n);
   }
   bool rotated(const node* n) const {
     return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) != picture_.rotated.end();
   }
+  bool on_path(const node* n) const { return on_path_.count(n) != 0; }
+  // Returns the node's visit number in a traversal, or 0.
+  size_t visit(const node* n) const {
+    const auto it = visit_.find(n);
+    return it != visit_.end() ? it->second : 0;
+  }
+  const Picture& picture() const { return picture_; }
 
  private:
   // The new subtree root's own link to the old one is right; only the stale
@@ -44,6 +85,8 @@ class Shape {
   }
   const Picture& picture_;
   std::unordered_map<const node*, int32_t> levels_;
+  std::unordered_map<const node*, size_t> visit_;
+  std::unordered_map<const node*, bool> on_path_;
 };
 
 Picture plain(const node* root) {
@@ -52,12 +95,14 @@ Picture plain(const node* root) {
   return picture;
 }
 
-// Rows of characters that grow as they are written to.
+// Rows of characters that grow as they are written to; labels may carry a
+// colour, which takes no columns.
 class Canvas {
  public:
-  void put(size_t row, size_t column, const std::string& text) {
+  void put(size_t row, size_t column, const std::string& text, const char* colour = "") {
     std::string& line = line_at(row, column + text.size());
     line.replace(column, text.size(), text);
+    if (*colour != '\0') colours_[{row, column}] = {colour, text.size()};
   }
   void fill(size_t row, size_t from, size_t to, char c) {
     if (from >= to) return;
@@ -68,8 +113,17 @@ class Canvas {
   // Returns the rows as lines, without trailing blanks.
   std::string text() const {
     std::string out;
-    for (std::string line : rows_) {
+    for (size_t row = 0; row < rows_.size(); ++row) {
+      std::string line = rows_[row];
       line.erase(line.find_last_not_of(' ') + 1);
+      // Colours go in from the right, so the columns before stay valid.
+      for (auto it = colours_.lower_bound({row + 1, 0}); it != colours_.begin();) {
+        --it;
+        if (it->first.first != row) break;
+        const size_t column = it->first.second;
+        line.insert(column + it->second.second, kPlainText);
+        line.insert(column, it->second.first);
+      }
       out += line + "\n";
     }
     return out;
@@ -82,39 +136,88 @@ class Canvas {
     return rows_[row];
   }
   std::vector<std::string> rows_;
+  std::map<std::pair<size_t, size_t>, std::pair<const char*, size_t>> colours_;
 };
 
-// Places the subtree `n` at `depth`: every node takes the next columns in
-// in-order, so no two labels can overlap, and a parent is joined to its
-// children by a run of '_' on its own row and a '/' or '\' above each child.
-// Returns the column of n's label centre; `*next` is the first free column.
-size_t place(const Shape& shape, const node* n, size_t depth, size_t* next, Canvas* canvas) {
-  const node* const left = shape.left(n);
-  const node* const right = shape.right(n);
-  const size_t left_centre = left != nullptr ? place(shape, left, depth + 1, next, canvas) : 0;
-  const std::string label = shape.label(n);
-  const size_t start = *next;
-  *next += label.size() + 1;
-  const size_t right_centre = right != nullptr ? place(shape, right, depth + 1, next, canvas) : 0;
-  canvas->put(2 * depth, start, label);
-  if (left != nullptr) {
-    canvas->fill(2 * depth, left_centre + 1, start, '_');
-    canvas->put(2 * depth + 1, left_centre, "/");
-  }
-  if (right != nullptr) {
-    canvas->fill(2 * depth, start + label.size(), right_centre, '_');
-    canvas->put(2 * depth + 1, right_centre, "\\");
-  }
-  return start + (label.size() - 1) / 2;
-}
+// The compact top-down layout. Columns are relative to a node's label centre;
+// a subtree's contour is, for each of its levels, the leftmost and rightmost
+// column its row of labels and '_' takes.
+using Contour = std::vector<std::pair<long, long>>;
 
-// Returns the columns the top-down drawing of `n` needs: every label and one
-// blank after each but the last.
-size_t drawing_width(const Shape& shape, const node* n) {
-  if (n == nullptr) return 0;
-  return drawing_width(shape, shape.left(n)) + shape.label(n).size() + 1 +
-         drawing_width(shape, shape.right(n));
-}
+struct Layout {
+  const Shape& shape;
+  std::unordered_map<const node*, long> offset;  // a child's centre minus its parent's
+
+  // Returns the contour of the subtree `n`, placing its children.
+  Contour place(const node* n) {
+    const long width = static_cast<long>(shape.label(n).size());
+    const long low = -(width - 1) / 2;  // the label's first column
+    const long high = low + width - 1;
+    const node* const left = shape.left(n);
+    const node* const right = shape.right(n);
+    Contour mine{{low, high}};
+    if (left == nullptr && right == nullptr) return mine;
+    const Contour l = left != nullptr ? place(left) : Contour{};
+    const Contour r = right != nullptr ? place(right) : Contour{};
+    long to_left = 0, to_right = 0;  // distances from this centre to the children's
+    if (left != nullptr && right != nullptr) {
+      // The least distance between the children's centres that keeps a blank
+      // between them on every level, and leaves room for this label between.
+      long apart = (-low + 1) + (high + 1);
+      for (size_t k = 0; k < l.size() && k < r.size(); ++k) {
+        apart = std::max(apart, l[k].second - r[k].first + 2);
+      }
+      to_left = std::max(apart / 2, -low + 1);
+      to_left = std::min(to_left, apart - (high + 1));
+      to_right = apart - to_left;
+    } else if (left != nullptr) {
+      to_left = -low + 1;  // the '/' just before the label
+    } else {
+      to_right = high + 1;
+    }
+    if (left != nullptr) {
+      offset[left] = -to_left;
+      mine[0].first = std::min(low, -to_left + 1);
+    }
+    if (right != nullptr) {
+      offset[right] = to_right;
+      mine[0].second = std::max(high, to_right - 1);
+    }
+    const size_t depth = std::max(l.size(), r.size());
+    for (size_t k = 0; k < depth; ++k) {
+      long lo = LONG_MAX, hi = LONG_MIN;
+      if (k < l.size()) {
+        lo = std::min(lo, l[k].first - to_left);
+        hi = std::max(hi, l[k].second - to_left);
+      }
+      if (k < r.size()) {
+        lo = std::min(lo, r[k].first + to_right);
+        hi = std::max(hi, r[k].second + to_right);
+      }
+      mine.emplace_back(lo, hi);
+    }
+    return mine;
+  }
+
+  void draw(const node* n, long centre, size_t depth, Canvas* canvas) const {
+    const std::string label = shape.label(n);
+    const long width = static_cast<long>(label.size());
+    const long start = centre - (width - 1) / 2;
+    canvas->put(2 * depth, static_cast<size_t>(start), label, shape.colour(n));
+    if (const node* left = shape.left(n)) {
+      const long child = centre + offset.at(left);
+      canvas->fill(2 * depth, static_cast<size_t>(child + 1), static_cast<size_t>(start), '_');
+      canvas->put(2 * depth + 1, static_cast<size_t>(child), "/");
+      draw(left, child, depth + 1, canvas);
+    }
+    if (const node* right = shape.right(n)) {
+      const long child = centre + offset.at(right);
+      canvas->fill(2 * depth, static_cast<size_t>(start + width), static_cast<size_t>(child), '_');
+      canvas->put(2 * depth + 1, static_cast<size_t>(child), "\\");
+      draw(right, child, depth + 1, canvas);
+    }
+  }
+};
 
 void sideways(const Shape& shape, const node* n, const std::string& indent, std::string* out) {
   const node* children[2] = {shape.left(n), shape.right(n)};
@@ -122,51 +225,93 @@ void sideways(const Shape& shape, const node* n, const std::string& indent, std:
   for (int i = 0; i < 2; ++i) {
     const bool last = i == 1;
     *out += indent + (last ? "`-" : "+-") + (i == 0 ? "L " : "R ");
-    *out += children[i] != nullptr ? shape.label(children[i]) : "-";
+    *out += children[i] != nullptr ? shape.coloured_label(children[i]) : "-";
     *out += "\n";
     if (children[i] != nullptr) sideways(shape, children[i], indent + (last ? "  " : "| "), out);
   }
 }
 
-// Writes the dot statements for `n` as node `id`; returns the next free id.
-int dot_nodes(const Shape& shape, const node* n, int id, std::string* out) {
-  const bool rotated = shape.rotated(n);
-  *out += "  n" + std::to_string(id) + " [label=\"" + std::to_string(n->data) + "\\nbf " +
-          signed_text(shape.balance(n)) + "\"" +
-          (rotated ? ", style=filled, fillcolor=\"#ffcc66\", xlabel=\"rotated\"" : "") + "];\n";
-  int next = id + 1;
-  const node* const left = shape.left(n);
-  const node* const right = shape.right(n);
-  if (left == nullptr && right == nullptr) return next;
-  for (const node* child : {left, right}) {
-    const std::string child_id = (child != nullptr ? "n" : "e") + std::to_string(next);
-    if (child == nullptr) {
-      *out += "  " + child_id + " [shape=point, width=0.08, label=\"\"];\n";
-      *out += "  n" + std::to_string(id) + " -> " + child_id + " [style=dashed];\n";
-      ++next;
-    } else {
-      *out += "  n" + std::to_string(id) + " -> " + child_id + ";\n";
-      next = dot_nodes(shape, child, next, out);
-    }
+// Returns `text` fit for a double-quoted Graphviz string, lines left-aligned.
+std::string dot_string(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
   }
-  return next;
+  return out;
 }
+
+class DotWriter {
+ public:
+  explicit DotWriter(const Shape& shape) : shape_(shape) { count(shape.root()); }
+
+  // Writes the statements for `n` as node `id`; returns the next free id.
+  int nodes(const node* n, int id, std::string* out) {
+    std::string label = std::to_string(n->data);
+    if (copies_[n->data] > 1) label += " #" + std::to_string(++seen_[n->data]);
+    label += "\\nbf " + signed_text(shape_.balance(n));
+    if (const size_t k = shape_.visit(n)) label += "\\nvisit " + std::to_string(k);
+    std::string style;
+    if (shape_.rotated(n)) style += ", style=filled, fillcolor=\"#ffcc66\"";
+    const char mark = shape_.mark(n);
+    if (mark == '!') style += ", color=red, penwidth=3";
+    if (mark == '*') style += ", color=green3, penwidth=3";
+    const std::string me = "n" + std::to_string(id);
+    *out += "  " + me + " [label=\"" + label + "\"" + style + "];\n";
+    int next = id + 1;
+    const node* const left = shape_.left(n);
+    const node* const right = shape_.right(n);
+    if (left == nullptr && right == nullptr) return next;
+    const auto child = [&](const node* c) {
+      if (c == nullptr) {
+        const std::string point = "e" + std::to_string(next++);
+        *out += "  " + point + " [shape=point, width=0.08, label=\"\"];\n";
+        *out += "  " + me + " -> " + point + " [style=dashed];\n";
+        return;
+      }
+      const std::string them = "n" + std::to_string(next);
+      const bool bold = shape_.on_path(n) && (shape_.on_path(c) || c == shape_.picture().fresh);
+      *out += "  " + me + " -> " + them + (bold ? " [penwidth=3]" : "") + ";\n";
+      next = nodes(c, next, out);
+    };
+    // Left, an invisible spacer, right: no child stands straight below.
+    child(left);
+    const std::string spacer = "s" + std::to_string(next++);
+    *out += "  " + spacer + " [label=\"\", width=0.1, style=invis];\n";
+    *out += "  " + me + " -> " + spacer + " [style=invis];\n";
+    child(right);
+    return next;
+  }
+
+ private:
+  void count(const node* n) {
+    if (n == nullptr) return;
+    count(shape_.left(n));
+    ++copies_[n->data];
+    count(shape_.right(n));
+  }
+  const Shape& shape_;
+  std::unordered_map<int32_t, int> copies_;
+  std::unordered_map<int32_t, int> seen_;  // numbered in pre-order as written
+};
 
 }  // namespace
 
 std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
 
-std::string node_label(const node* n) {
-  return std::to_string(n->data) + "[" + signed_text(balance_factor(n)) + "]";
-}
-
 std::string draw_top_down(const Picture& picture, size_t width) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
   const Shape shape(picture);
-  if (drawing_width(shape, shape.root()) - 1 > width) return "";
+  Layout layout{shape, {}};
+  const Contour contour = layout.place(shape.root());
+  long low = 0, high = 0;
+  for (const auto& [lo, hi] : contour) {
+    low = std::min(low, lo);
+    high = std::max(high, hi);
+  }
+  if (static_cast<size_t>(high - low + 1) > width) return "";
   Canvas canvas;
-  size_t next = 0;
-  place(shape, shape.root(), 0, &next, &canvas);
+  layout.draw(shape.root(), -low, 0, &canvas);
   return canvas.text();
 }
 
@@ -177,27 +322,27 @@ std::string draw_top_down(const node* root, size_t width) {
 std::string draw_sideways(const Picture& picture) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
   const Shape shape(picture);
-  std::string out = shape.label(shape.root()) + "\n";
+  std::string out = shape.coloured_label(shape.root()) + "\n";
   sideways(shape, shape.root(), "", &out);
   return out;
 }
 
 std::string draw_sideways(const node* root) { return draw_sideways(plain(root)); }
 
-std::string draw_dot(const Picture& picture, const std::string& name) {
-  std::string out = "digraph \"" + name + "\" {\n  graph [ordering=out];\n  node [shape=circle];\n";
+std::string draw_dot(const Picture& picture, const std::string& name,
+                     const std::vector<std::string>& caption) {
+  std::string out = "digraph \"" + dot_string(name) + "\" {\n  graph [ordering=out";
+  if (!caption.empty()) {
+    out += ", labelloc=t, labeljust=l, fontname=\"monospace\", label=\"";
+    for (const std::string& line : caption) out += dot_string(line) + "\\l";
+    out += "\"";
+  }
+  out += "];\n  node [shape=circle, fixedsize=true, width=0.9];\n";
   if (picture.root == nullptr) {
     out += "  empty [shape=plaintext, label=\"" + std::string(kEmptyTree) + "\"];\n";
   } else {
     const Shape shape(picture);
-    dot_nodes(shape, shape.root(), 0, &out);
+    DotWriter(shape).nodes(shape.root(), 0, &out);
   }
   return out + "}\n";
-}
-
-std::string draw_dot(const node* root, const std::vector<const node*>& marked,
-                     const std::string& name) {
-  Picture picture = plain(root);
-  picture.rotated = marked;
-  return draw_dot(picture, name);
 }

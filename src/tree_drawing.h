@@ -18,22 +18,32 @@ std::string signed_text(int32_t v);
 // operation: the stored heights may then be stale and one link not yet
 // stored, so the picture computes every balance factor from the shape it
 // shows, and draws the link to `replaced` as leading to `replacement`.
+//
+// Marks, in text before the label and in colour when `colour` is set:
+//   '!' the unbalanced node, '*' the fresh node (the new leaf, or the node
+//   that took its successor's value), '>' the other nodes of the path.
 struct Picture {
   const node* root = nullptr;
   const node* replaced = nullptr;     // a rotated subtree's old root, whose parent's
   const node* replacement = nullptr;  // link still leads to it; its new root
-  const node* fresh = nullptr;        // marked '*': the new leaf, or the node that took a value
-  const node* unbalanced = nullptr;   // marked '!': the node out of balance
-  std::vector<const node*> rotated;   // filled in Graphviz pictures
+  const node* fresh = nullptr;
+  const node* unbalanced = nullptr;
+  std::vector<const node*> path;     // the operation's path from the root
+  std::vector<const node*> rotated;  // filled in Graphviz pictures
+  std::vector<const node*> visits;   // a traversal's order: "3:30[0]" is visited third
+  bool colour = false;               // ANSI colours for the marks
 };
 
-// Returns "value[balance]", as "30[0]", "20[+1]" or "40[-1]", from the
-// stored heights.
-std::string node_label(const node* n);
+// The marks' colours: red, green, yellow; and back to plain.
+constexpr char kRedText[] = "\x1b[1;31m";
+constexpr char kGreenText[] = "\x1b[1;32m";
+constexpr char kYellowText[] = "\x1b[33m";
+constexpr char kPlainText[] = "\x1b[0m";
 
 // Returns the picture drawn top-down, root first, as lines of text, or ""
-// when the drawing would be wider than `width` columns. An empty tree is
-// drawn as "(empty tree)".
+// when the drawing would be wider than `width` columns (colours take no
+// columns). Each subtree is packed as close to its sibling as the labels
+// allow, its parent centred over the two. An empty tree is "(empty tree)".
 std::string draw_top_down(const Picture& picture, size_t width);
 std::string draw_top_down(const node* root, size_t width);
 
@@ -43,11 +53,14 @@ std::string draw_top_down(const node* root, size_t width);
 std::string draw_sideways(const Picture& picture);
 std::string draw_sideways(const node* root);
 
-// Returns the picture as a Graphviz digraph called `name`: labels carry the
-// balance factors, rotated nodes are filled, and an empty child is drawn as a
-// point where a node has only one, so left and right stay visible.
-std::string draw_dot(const Picture& picture, const std::string& name);
-std::string draw_dot(const node* root, const std::vector<const node*>& marked,
-                     const std::string& name);
+// Returns the picture as a Graphviz digraph called `name`, with `caption`
+// (lines of narration) as its visible title. Nodes are circles of one size,
+// labelled with the value (and "#k" for the k-th of equal values, in order)
+// and the balance factor; the unbalanced node has a red ring, the fresh one
+// a green ring, the path's edges are bold, rotated nodes are filled. An
+// empty child is a point, and an invisible spacer keeps every child off the
+// line below its parent, so left and right stay visible.
+std::string draw_dot(const Picture& picture, const std::string& name,
+                     const std::vector<std::string>& caption = {});
 
 #endif  // TREE_DRAWING_H_

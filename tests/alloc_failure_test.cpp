@@ -170,7 +170,7 @@ TEST(AllocationFailure, TraceSaysSoAndDrawsNothing) {
   }
   EXPECT_EQ(trace_text, std::string(Trace::kLegend) + "\n\n" +
                             "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
-                            "insert 6: path 5, new leaf right of 5\n"
+                            "insert 6: path 5 (6 > 5, right), new leaf right of 5\n"
                             "  no memory for a new node: the tree is unchanged\n");
   destroy_tree(root);
 }

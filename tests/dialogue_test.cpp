@@ -275,7 +275,12 @@ TEST(CommandLine, OptionsAndMistakes) {
   const std::string legend = kTraceLegend;
   const std::vector<Case> cases = {
       {{"--version"}, "", "avl " AVL_VERSION "\n", "", 0},
-      {{"-t"}, "4 n", M + C, legend + "in-order traversal of the tree:\n(empty tree)\n\n", 0},
+      {{"-t"},
+       "4 n",
+       M + C,
+       legend +
+           "in-order traversal of the tree (left subtree, node, right subtree):\n(empty tree)\n\n",
+       0},
       {{"--trace=text"}, "7", M + kTerminated, "", 1},
       {{"--frobnicate"}, "7", "", "avl: unknown option '--frobnicate'" + hint, 2},
       {{"-x"}, "7", "", "avl: unknown option '-x'" + hint, 2},
@@ -306,7 +311,8 @@ TEST(CommandLine, OptionsAndMistakes) {
   Surroundings help;
   help.args = {"--help"};
   ProgramRun run = run_program(AVL_BINARY, "", help);
-  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]]\n", 0), 0u) << run.out;
+  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step]", 0), 0u)
+      << run.out;
   Surroundings version_then_help;
   version_then_help.args = {"--version", "--help"};
   EXPECT_EQ(run_program(AVL_BINARY, "", version_then_help).out, run.out);
@@ -328,9 +334,12 @@ TEST(CommandLine, TraceKeepsOrderWithTheDialogueOnOneStream) {
   shared.error_into_output = true;
   ProgramRun run = run_program(AVL_BINARY, "1 5 y 4 n", shared);
   const std::string legend = kTraceLegend;
-  EXPECT_EQ(run.out, M + V + "\n" + legend +
-                         "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n" + C + M +
-                         "5 \nin-order traversal of the tree:\n5[0]\n\n" + C);
+  EXPECT_EQ(
+      run.out,
+      M + V + "\n" + legend + "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n" + C +
+          M +
+          "5 \nin-order traversal of the tree (left subtree, node, right subtree):\n1:5[0]\n\n" +
+          C);
   EXPECT_EQ(run.status, 0);
   // "Invalid Choice" ends its own line, so no blank line comes before the block.
   run = run_program(AVL_BINARY, "9 n", shared);
@@ -349,8 +358,8 @@ TEST(CommandLine, TraceWidthComesFromColumns) {
   std::string input;
   for (int v : {10, 20, 30, 40, 50, 25}) input += "1 " + std::to_string(v) + " y ";
   input += "5 n";
-  const std::string sideways_root = "\n30[0]\n+-L 20[0]\n";
-  const std::string top_down_root = "_________30[0]___\n";
+  const std::string sideways_root = "\n1:30[0]\n+-L 2:20[0]\n";
+  const std::string top_down_root = "        1:30[0]\n";
   struct Case {
     const char* columns;
     const std::string& expected;

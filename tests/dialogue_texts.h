@@ -23,9 +23,10 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 const std::string kTraceLegend =
     "legend: each node is drawn as value[bf]; its balance factor is\n"
     "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
-    "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation;\n"
-    "  *5[0] marks the new leaf (or the node that took its successor's value),\n"
-    "  !5[+2] the node out of balance\n\n";
+    "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation.\n"
+    "  Marks: *5[0] the new leaf (or the node that took its successor's value),\n"
+    "  !5[+2] the node out of balance, >5[0] a node on the operation's path;\n"
+    "  in a traversal, 3:5[0] is the third node visited.\n\n";
 
 }  // namespace texts
 

@@ -227,12 +227,12 @@ TEST(Interactive, TraceTakesItsWidthFromTheTerminal) {
   std::string input;
   for (int v : {10, 20, 30, 40, 50, 25}) input += "1 " + std::to_string(v) + " y ";
   input += "5 n";
-  const std::string narrow = trace_on_terminal(input, 30);
+  const std::string narrow = trace_on_terminal(input, 20);
   const std::string wide = trace_on_terminal(input, 100);
   const std::string last_narrow = narrow.substr(narrow.rfind("pre-order"));
   const std::string last_wide = wide.substr(wide.rfind("pre-order"));
-  EXPECT_NE(last_narrow.find("\n30[0]\n+-L 20[0]\n"), std::string::npos) << last_narrow;
-  EXPECT_NE(last_wide.find("_________30[0]___\n"), std::string::npos) << last_wide;
+  EXPECT_NE(last_narrow.find("\n1:30[0]\n+-L 2:20[0]\n"), std::string::npos) << last_narrow;
+  EXPECT_NE(last_wide.find("        1:30[0]\n"), std::string::npos) << last_wide;
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 // The trace's narration and drawings, for the cases a learner meets: every
-// rotation case of insertion and deletion, successor copy, unlink, absent
-// values, search paths, unreadable answers, and trees too wide or too large
-// to draw.
+// rotation case of insertion and deletion drawn before, during and after,
+// successor copy, unlink, absent values, search paths, traversal orders,
+// unreadable and out-of-range answers, equal values named by place, wrapped
+// sentences, marks and colour, and trees too wide or too large to draw.
 #include "trace.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,13 +18,14 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "menu_loop.h"
+#include "trace_words.h"
 #include "tree_drawing.h"
 
 namespace {
 
 // Runs `input` through the dialogue in memory with a trace `width` columns
-// wide; returns the trace.
-std::string traced(const std::string& input, size_t width = 80,
+// wide (by default wide enough that no sentence wraps); returns the trace.
+std::string traced(const std::string& input, size_t width = 1000,
                    TraceFormat format = TraceFormat::text) {
   std::string out, trace_text;
   node* root = nullptr;
@@ -65,42 +71,47 @@ TEST(Trace, NarratesEveryInsertionCase) {
   const std::vector<Narrated> cases = {
       {"right-right",
        inserts({1, 2, 3}),
-       {"insert 3: path 1 -> 2, new leaf right of 2",
+       {"insert 3: path 1 (3 > 1, right) -> 2 (3 > 2, right), new leaf right of 2",
         "  node 1 has balance_factor -2 (left height 0, right height 2); 3 went right at its right "
-        "child 2: right-right case, "
-        "single rotation",
+        "child 2: right-right case, single rotation",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-left",
        inserts({3, 2, 1}),
-       {"insert 1: path 3 -> 2, new leaf left of 2",
+       {"insert 1: path 3 (1 < 3, left) -> 2 (1 < 2, left), new leaf left of 2",
         "  node 3 has balance_factor +2 (left height 2, right height 0); 1 went left at its left "
-        "child 2: left-left case, single "
-        "rotation",
+        "child 2: left-left case, single rotation",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"right-left",
        inserts({1, 3, 2}),
-       {"insert 2: path 1 -> 3, new leaf left of 3",
+       {"insert 2: path 1 (2 > 1, right) -> 3 (2 < 3, left), new leaf left of 3",
         "  node 1 has balance_factor -2 (left height 0, right height 2); 2 went left at its right "
-        "child 3: right-left case, "
-        "double rotation",
+        "child 3: right-left case, double rotation",
         "  rotate_right(3): its left child 2 takes its place",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 2}),
-       {"insert 2: path 3 -> 1, new leaf right of 1",
+       {"insert 2: path 3 (2 < 3, left) -> 1 (2 > 1, right), new leaf right of 1",
         "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its left "
-        "child 1: left-right case, "
-        "double rotation",
+        "child 1: left-right case, double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
-      {"duplicates go left",
+      {"duplicates go left, and are named by place",
        inserts({5, 5, 5}),
-       {"insert 5: path 5 -> 5, new leaf left of 5 (equal values go left)",
-        "  node 5 has balance_factor +2 (left height 2, right height 0); 5 went left at its left "
-        "child 5 (equal values go left): "
-        "left-left case, single rotation",
+       {"insert 5: path 5 (equal, left) -> 5 (equal, left), new leaf left of 5",
+        "  node 5 (the root) has balance_factor +2 (left height 2, right height 0); 5 went left at "
+        "its left child 5 (the left child of 5) (equal values go left): left-left case, single "
+        "rotation",
         "  rotate_right(5): its left child 5 takes its place"}},
-      {"no rotation", inserts({2, 1, 3, 4}), {"insert 4: path 2 -> 3, new leaf right of 3"}},
+      {"an equal value goes left, then right at the child",
+       inserts({1, 2, 2}),
+       {"insert 2: path 1 (2 > 1, right) -> 2 (equal, left), new leaf left of 2",
+        "  node 1 has balance_factor -2 (left height 0, right height 2); 2 went left at its right "
+        "child 2 (the right child of 1) (equal values go left): right-left case, double rotation",
+        "  rotate_right(2): its left child 2 takes its place",
+        "  rotate_left(1): its right child 2 takes its place"}},
+      {"no rotation",
+       inserts({2, 1, 3, 4}),
+       {"insert 4: path 2 (4 > 2, right) -> 3 (4 > 3, right), new leaf right of 3"}},
       {"first node", inserts({7}), {"insert 7: the tree is empty, new leaf at the root"}},
   };
   for (const Narrated& c : cases) {
@@ -113,61 +124,64 @@ TEST(Trace, NarratesEveryDeletionCase) {
   const std::vector<Narrated> cases = {
       {"right-right, child balance -1",
        inserts({1, 2, 3, 4}) + "2 1",
-       {"delete 1: path 2 -> 1, found",
-        "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
+       {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
         "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 3 has "
-        "balance_factor -1: right-right "
-        "case, single rotation",
+        "balance_factor -1: right-right case, single rotation",
         "  rotate_left(2): its right child 3 takes its place"}},
       {"right-right, child balance 0",
        inserts({2, 1, 4, 3, 5}) + "2 1",
-       {"delete 1: path 2 -> 1, found",
-        "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
+       {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
         "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
-        "balance_factor 0: right-right "
-        "case, single rotation",
+        "balance_factor 0: right-right case, single rotation",
         "  rotate_left(2): its right child 4 takes its place"}},
       {"right-left",
        inserts({2, 1, 4, 3}) + "2 1",
-       {"delete 1: path 2 -> 1, found",
-        "  node 1 has no right child: it is unlinked, and its left subtree (empty) takes its place",
+       {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
         "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
-        "balance_factor +1: right-left "
-        "case, double rotation",
+        "balance_factor +1: right-left case, double rotation",
         "  rotate_right(4): its left child 3 takes its place",
         "  rotate_left(2): its right child 3 takes its place"}},
       {"left-left, child balance 0",
        inserts({4, 2, 5, 1, 3}) + "2 5",
-       {"delete 5: path 4 -> 5, found",
-        "  node 5 has no right child: it is unlinked, and its left subtree (empty) takes its place",
+       {"delete 5: path 4 (5 > 4, right) -> 5 (equal): found", "  node 5 is a leaf: it is removed",
         "  node 4 has balance_factor +2 (left height 2, right height 0); its left child 2 has "
-        "balance_factor 0: left-left case, "
-        "single rotation",
+        "balance_factor 0: left-left case, single rotation",
         "  rotate_right(4): its left child 2 takes its place"}},
+      {"left-left, child balance +1",
+       inserts({3, 2, 4, 1}) + "2 4",
+       {"delete 4: path 3 (4 > 3, right) -> 4 (equal): found", "  node 4 is a leaf: it is removed",
+        "  node 3 has balance_factor +2 (left height 2, right height 0); its left child 2 has "
+        "balance_factor +1: left-left case, single rotation",
+        "  rotate_right(3): its left child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 4, 2}) + "2 4",
-       {"delete 4: path 3 -> 4, found",
-        "  node 4 has no right child: it is unlinked, and its left subtree (empty) takes its place",
+       {"delete 4: path 3 (4 > 3, right) -> 4 (equal): found", "  node 4 is a leaf: it is removed",
         "  node 3 has balance_factor +2 (left height 2, right height 0); its left child 1 has "
-        "balance_factor -1: left-right case, "
-        "double rotation",
+        "balance_factor -1: left-right case, double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"successor copied",
        inserts({2, 1, 3}) + "2 2",
-       {"delete 2: path 2, found",
-        "  node 2 has a right child: it takes its in-order successor's value 3, and 3 is deleted "
-        "from its right subtree",
-        "  node 3 has no right child: it is unlinked, and its left subtree (empty) takes its "
-        "place"}},
-      {"left subtree takes the place",
+       {"delete 2: path 2 (equal): found",
+        "  node 2 has a right child, so it takes the value of its in-order successor, the "
+        "leftmost node of its right subtree (path 3): 3; then 3 is deleted from that right subtree",
+        "  node 3 (the right child of 3) is a leaf: it is removed"}},
+      {"successor copied twice, equal values named by place",
+       inserts({3, 1, 4, 2, 5}) + "2 3",
+       {"delete 3: path 3 (equal): found",
+        "  node 3 has a right child, so it takes the value of its in-order successor, the "
+        "leftmost node of its right subtree (path 4): 4; then 4 is deleted from that right subtree",
+        "  node 4 (the right child of 4) has a right child, so it takes the value of its in-order "
+        "successor, the leftmost node of its right subtree (path 5): 5; then 5 is deleted from "
+        "that right subtree",
+        "  node 5 (the right child of 5) is a leaf: it is removed"}},
+      {"the left child takes the place",
        inserts({2, 1}) + "2 2",
-       {"delete 2: path 2, found",
-        "  node 2 has no right child: it is unlinked, and its left "
-        "subtree (rooted at 1) takes its place"}},
+       {"delete 2: path 2 (equal): found",
+        "  node 2 has no right child: it is removed, and its left child 1 takes its place"}},
       {"absent value",
        inserts({5}) + "2 7",
-       {"delete 7: path 5, not stored: the tree is unchanged"}},
+       {"delete 7: path 5 (7 > 5, right), not stored: the tree is unchanged"}},
       {"empty tree", "2 7", {"delete 7: the tree is empty, not stored: the tree is unchanged"}},
   };
   for (const Narrated& c : cases) {
@@ -176,30 +190,69 @@ TEST(Trace, NarratesEveryDeletionCase) {
   }
 }
 
+// Returns the pictures of `block`: its runs of lines that are not sentences,
+// each ended by a blank line.
+std::vector<std::string> pictures_of(const std::string& block) {
+  std::vector<std::string> pictures;
+  std::string picture;
+  std::istringstream in(block);
+  for (std::string line; std::getline(in, line);) {
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) {
+      if (!picture.empty()) pictures.push_back(picture);
+      picture.clear();
+    } else if (!std::islower(static_cast<unsigned char>(line[first]))) {
+      picture += line + "\n";
+    }
+  }
+  return pictures;
+}
+
 TEST(Trace, DrawsBeforeDuringAndAfterADoubleRotation) {
   const std::string trace = traced(inserts({3, 1, 2}));
   EXPECT_EQ(trace.substr(trace.find("insert 2:")),
-            "insert 2: path 3 -> 1, new leaf right of 1\n"
+            "insert 2: path 3 (2 < 3, left) -> 1 (2 > 1, right), new leaf right of 1\n"
             "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its "
             "left child 1: left-right case, double rotation\n"
-            "   _________!3[+2]\n"
+            "   !3[+2]\n"
             "  /\n"
-            "1[-1]___\n"
-            "        \\\n"
-            "      *2[0]\n"
+            ">1[-1]\n"
+            "      \\\n"
+            "    *2[0]\n"
             "\n"
             "  rotate_left(1): its right child 2 takes its place\n"
-            "        ____!3[+2]\n"
-            "       /\n"
-            "  ___*2[+1]\n"
-            " /\n"
-            "1[0]\n"
+            "      !3[+2]\n"
+            "     /\n"
+            "   *2[+1]\n"
+            "  /\n"
+            ">1[0]\n"
             "\n"
             "  rotate_right(3): its left child 2 takes its place\n"
-            "  ___*2[0]___\n"
-            " /           \\\n"
-            "1[0]       !3[0]\n"
+            "   *2[0]\n"
+            "  /     \\\n"
+            ">1[0] !3[0]\n"
             "\n");
+}
+
+TEST(Trace, EveryInsertionCaseIsDrawnOutOfBalanceThenAfterEachRotation) {
+  struct Case {
+    const char* name;
+    std::initializer_list<int> values;
+    std::string unbalanced;  // as the first picture must show it
+    size_t pictures;         // out of balance, then one per rotation
+  };
+  for (const Case& c :
+       {Case{"right-right", {1, 2, 3}, "!1[-2]", 2}, Case{"left-left", {3, 2, 1}, "!3[+2]", 2},
+        Case{"right-left", {1, 3, 2}, "!1[-2]", 3}, Case{"left-right", {3, 1, 2}, "!3[+2]", 3}}) {
+    SCOPED_TRACE(c.name);
+    const std::string trace = traced(inserts(c.values));
+    const std::vector<std::string> pictures =
+        pictures_of(trace.substr(trace.rfind("insert " + std::to_string(*(c.values.end() - 1)))));
+    ASSERT_EQ(pictures.size(), c.pictures);
+    EXPECT_NE(pictures[0].find(c.unbalanced), std::string::npos) << pictures[0];
+    // The last picture is the balanced tree, every factor within -1..+1.
+    EXPECT_EQ(pictures.back().find("2]"), std::string::npos) << pictures.back();
+  }
 }
 
 TEST(Trace, EveryRepairOfADeletionIsDrawnOutOfBalanceFirst) {
@@ -225,13 +278,34 @@ TEST(Trace, EveryRepairOfADeletionIsDrawnOutOfBalanceFirst) {
 
 TEST(Trace, SearchesAndUnreadableAnswers) {
   const std::string six = inserts({10, 20, 30, 40, 50, 25});
+  const std::string range = "a 32-bit number runs from -2147483648 to 2147483647";
+  const std::string left_over =
+      "its text stays in the input, and the continue question takes its first character "
+      "(anything but y or Y ends the run)";
   const std::vector<Narrated> cases = {
-      {"search hit", six + "3 25", {"search 25: path 30 -> 20 -> 25, found"}},
-      {"search miss", six + "3 26", {"search 26: path 30 -> 20 -> 25, not found"}},
+      {"search hit",
+       six + "3 25",
+       {"search 25: path 30 (25 < 30, left) -> 20 (25 > 20, right) -> 25 (equal): found"}},
+      {"search miss",
+       six + "3 26",
+       {"search 26: path 30 (26 < 30, left) -> 20 (26 > 20, right) -> 25 (26 > 25, right), not "
+        "found"}},
       {"search in an empty tree", "3 1", {"search 1: the tree is empty, not found"}},
-      {"value not a number", "1 x", {"insert: the value is not a readable number, nothing done"}},
+      {"value not a number",
+       "1 x",
+       {"insert: the value is not a readable number, nothing done; " + left_over}},
+      {"value out of range",
+       "1 99999999999",
+       {"insert: the value is out of range (" + range + "), nothing done"}},
+      {"choice out of range",
+       "-99999999999",
+       {"choice: out of range (" + range + "), so an invalid choice"}},
       {"choice off the menu", "9", {"choice 9: not on the menu, so an invalid choice"}},
-      {"choice not a number", "?", {"choice: not a readable number, so an invalid choice"}},
+      {"choice 0", "0", {"choice 0: not on the menu, so an invalid choice"}},
+      {"a negative choice", "-5", {"choice -5: not on the menu, so an invalid choice"}},
+      {"choice not a number",
+       "?",
+       {"choice: not a readable number, so an invalid choice; " + left_over}},
   };
   for (const Narrated& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,34 +313,105 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
   }
 }
 
-TEST(Trace, WholeBlocksDrawAfterChangesAndTraversalsOnly) {
-  // A search and an absent delete change nothing, so they draw nothing; exit
+TEST(Trace, WhatEachPassDraws) {
+  // A change draws the tree with the new leaf marked, a search its path, a
+  // traversal its visiting order; an absent delete draws nothing, and exit
   // says nothing at all.
   const std::string legend = std::string(Trace::kLegend) + "\n\n";
   EXPECT_EQ(traced("1 5 y 4 y 3 5 y 2 6 y 7"),
             legend +
                 "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
-                "in-order traversal of the tree:\n5[0]\n\n"
-                "search 5: path 5, found\n"
-                "delete 6: path 5, not stored: the tree is unchanged\n");
+                "in-order traversal of the tree (left subtree, node, right subtree):\n1:5[0]\n\n"
+                "search 5: path 5 (equal): found\n>5[0]\n\n"
+                "delete 6: path 5 (6 > 5, right), not stored: the tree is unchanged\n");
   EXPECT_EQ(traced("2 5 y 6"),
             legend +
                 "delete 5: the tree is empty, not stored: the tree is unchanged\n"
-                "post-order traversal of the tree:\n(empty tree)\n\n");
+                "post-order traversal of the tree (left subtree, right subtree, node):\n"
+                "(empty tree)\n\n");
 }
 
-TEST(TreeDrawing, TopDownUntilTooWideThenSideways) {
+TEST(Trace, TheThreeTraversalsAreThreeLessons) {
+  const std::string six = inserts({10, 20, 30, 40, 50, 25});
+  const auto drawing = [&](const char* choice) {
+    const std::vector<std::string> pictures = pictures_of(traced(six + choice));
+    return pictures.back();
+  };
+  EXPECT_EQ(drawing("4"),
+            "        4:30[0]\n"
+            "       /       \\\n"
+            "    2:20[0] 5:40[-1]\n"
+            "   /       \\        \\\n"
+            "1:10[0] 3:25[0]  6:50[0]\n");
+  EXPECT_EQ(drawing("5"),
+            "        1:30[0]\n"
+            "       /       \\\n"
+            "    2:20[0] 5:40[-1]\n"
+            "   /       \\        \\\n"
+            "3:10[0] 4:25[0]  6:50[0]\n");
+  EXPECT_EQ(drawing("6"),
+            "        6:30[0]\n"
+            "       /       \\\n"
+            "    3:20[0] 5:40[-1]\n"
+            "   /       \\        \\\n"
+            "1:10[0] 2:25[0]  4:50[0]\n");
+}
+
+TEST(Trace, SentencesWrapAtWordsToTheWidth) {
+  // Every line of the trace, legend and drawings included, fits the width.
+  const std::string session = inserts({50, 35, 30, 35, 40}) + "2 30 y 3 35 y 1 x y";
+  for (const size_t width : {size_t{40}, size_t{80}}) {
+    SCOPED_TRACE(width);
+    std::istringstream in(traced(session, width));
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) EXPECT_LE(line.size(), width) << line;
+    EXPECT_GT(lines, 40u);
+  }
+  // Broken only at blanks, continued two columns further in: joined again,
+  // the lines give the sentence back.
+  const std::string sentence =
+      "  node 50 has balance_factor +2 (left height 2, right height 0); 30 went left at its left "
+      "child 35: left-left case, single rotation";
+  for (const size_t width : {size_t{20}, size_t{40}, size_t{80}}) {
+    SCOPED_TRACE(width);
+    std::istringstream in(wrap(sentence, width));
+    std::string joined;
+    for (std::string line; std::getline(in, line);) {
+      EXPECT_LE(line.size(), width) << line;
+      if (joined.empty()) {
+        joined = line;
+      } else {
+        ASSERT_EQ(line.compare(0, 4, "    "), 0) << line;
+        ASSERT_NE(line[4], ' ') << line;
+        joined += " " + line.substr(4);
+      }
+    }
+    EXPECT_EQ(joined, sentence);
+  }
+  EXPECT_EQ(wrap("a verylongwordthatcannotbebroken b", 10),
+            "a\n  verylongwordthatcannotbebroken\n  b\n");
+}
+
+TEST(Trace, EqualValuesAreNamedByTheirPlace) {
+  const std::string trace = traced(inserts({50, 35, 30, 35, 40}) + "2 35");
+  EXPECT_NE(trace.find("node 35 (the root) has a right child"), std::string::npos) << trace;
+  EXPECT_EQ(last_narration(traced(inserts({50, 35, 60}) + "2 35")),
+            (std::vector<std::string>{"delete 35: path 50 (35 < 50, left) -> 35 (equal): found",
+                                      "  node 35 is a leaf: it is removed"}));
+}
+
+TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   node* root = nullptr;
   for (int v : {10, 20, 30, 40, 50, 25}) root = insert(root, v);
   const std::string top_down =
-      "         _________30[0]___\n"
-      "        /                 \\\n"
-      "   ___20[0]___          40[-1]___\n"
-      "  /           \\                  \\\n"
-      "10[0]       25[0]              50[0]\n";
+      "      30[0]\n"
+      "     /     \\\n"
+      "   20[0] 40[-1]\n"
+      "  /     \\      \\\n"
+      "10[0] 25[0]  50[0]\n";
   EXPECT_EQ(draw_top_down(root, 80), top_down);
-  EXPECT_EQ(draw_top_down(root, 36), top_down);  // exactly as wide as it needs
-  EXPECT_EQ(draw_top_down(root, 35), "");
+  EXPECT_EQ(draw_top_down(root, 18), top_down);  // exactly as wide as it needs
+  EXPECT_EQ(draw_top_down(root, 17), "");
   EXPECT_EQ(draw_sideways(root),
             "30[0]\n"
             "+-L 20[0]\n"
@@ -275,24 +420,84 @@ TEST(TreeDrawing, TopDownUntilTooWideThenSideways) {
             "`-R 40[-1]\n"
             "  +-L -\n"
             "  `-R 50[0]\n");
-  // The trace picks the form that fits.
+  // The trace picks the form that fits, for the pre-order's numbered picture.
+  Picture numbered;
+  numbered.root = root;
+  numbered.visits = {root,        root->left,        root->left->left, root->left->right,
+                     root->right, root->right->right};
+  const std::string pre_order = draw_top_down(numbered, 80);
+  const size_t wide = pre_order.find('\n', pre_order.rfind('\n', pre_order.size() - 2) + 1) -
+                      pre_order.rfind('\n', pre_order.size() - 2) - 1;
   const std::string six = inserts({10, 20, 30, 40, 50, 25}) + "5";
-  EXPECT_NE(traced(six, 36).find(top_down), std::string::npos);
-  EXPECT_NE(traced(six, 35).find(draw_sideways(root)), std::string::npos);
+  EXPECT_NE(traced(six, wide).find(pre_order), std::string::npos);
+  EXPECT_NE(traced(six, wide - 1).find("\n1:30[0]\n+-L 2:20[0]\n"), std::string::npos);
+  destroy_tree(root);
+
+  // A perfect tree of 15 two-digit values fits 60 columns, with room to spare.
+  for (int v : {50, 30, 70, 20, 40, 60, 80, 15, 25, 35, 45, 55, 65, 75, 85}) {
+    root = insert(root, v);
+  }
+  const std::string perfect = draw_top_down(root, 60);
+  ASSERT_NE(perfect, "");
+  std::istringstream rows(perfect);
+  for (std::string row; std::getline(rows, row);) EXPECT_LE(row.size(), 60u) << row;
+  EXPECT_EQ(perfect.substr(perfect.rfind('\n', perfect.size() - 2) + 1),
+            "15[0] 25[0] 35[0] 45[0] 55[0] 65[0] 75[0] 85[0]\n");
   destroy_tree(root);
 }
 
-TEST(TreeDrawing, RepeatedValuesAreNodesOfTheirOwn) {
+TEST(TreeDrawing, OnlyChildrenAndRepeatedValues) {
   // Two trees that all three traversals confuse, told apart by their drawings.
   node* a = nullptr;
   for (int v : {2, 3, 3}) a = insert(a, v);
   a = deleteNode(a, 2);
   node* b = nullptr;
   for (int v : {3, 3}) b = insert(b, v);
-  EXPECT_EQ(draw_top_down(a, 80), "3[-1]__\n       \\\n      3[0]\n");
-  EXPECT_EQ(draw_top_down(b, 80), "  ___3[+1]\n /\n3[0]\n");
+  EXPECT_EQ(draw_top_down(a, 80), "3[-1]\n     \\\n    3[0]\n");
+  EXPECT_EQ(draw_top_down(b, 80), "  3[+1]\n /\n3[0]\n");
+  EXPECT_EQ(draw_sideways(b), "3[+1]\n+-L 3[0]\n`-R -\n");
   destroy_tree(a);
   destroy_tree(b);
+}
+
+TEST(TreeDrawing, MarksInTextAndInColour) {
+  node* root = nullptr;
+  for (int v : {2, 1, 3}) root = insert(root, v);
+  Picture picture;
+  picture.root = root;
+  picture.path = {root, root->right};
+  picture.fresh = root->right;
+  picture.unbalanced = root->left;
+  const std::string plain = draw_top_down(picture, 80);
+  EXPECT_EQ(plain, "   >2[0]\n  /     \\\n!1[0] *3[0]\n");
+  picture.colour = true;
+  const std::string red = kRedText, green = kGreenText, yellow = kYellowText, off = kPlainText;
+  // The same columns: the colours take none.
+  EXPECT_EQ(draw_top_down(picture, 80), "   " + yellow + ">2[0]" + off + "\n  /     \\\n" + red +
+                                            "!1[0]" + off + " " + green + "*3[0]" + off + "\n");
+  EXPECT_EQ(draw_sideways(picture), yellow + ">2[0]" + off + "\n+-L " + red + "!1[0]" + off +
+                                        "\n`-R " + green + "*3[0]" + off + "\n");
+  destroy_tree(root);
+}
+
+TEST(TraceTerminal, ColourOnlyWhereItIsWanted) {
+  const int not_a_terminal = -1;
+  EXPECT_TRUE(use_colour(ColourChoice::always, not_a_terminal, "dumb", "1"));
+  EXPECT_FALSE(use_colour(ColourChoice::never, not_a_terminal, "xterm", nullptr));
+  EXPECT_FALSE(use_colour(ColourChoice::automatic, not_a_terminal, "xterm", nullptr));
+  // On a terminal, TERM=dumb and NO_COLOR (even empty) still say no.
+  const int tty = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(tty, 0);
+  ASSERT_EQ(grantpt(tty), 0);
+  ASSERT_EQ(unlockpt(tty), 0);
+  const int terminal = open(ptsname(tty), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  EXPECT_TRUE(use_colour(ColourChoice::automatic, terminal, "xterm", nullptr));
+  EXPECT_TRUE(use_colour(ColourChoice::automatic, terminal, nullptr, nullptr));
+  EXPECT_FALSE(use_colour(ColourChoice::automatic, terminal, "dumb", nullptr));
+  EXPECT_FALSE(use_colour(ColourChoice::automatic, terminal, "xterm", ""));
+  close(terminal);
+  close(tty);
 }
 
 TEST(Trace, TreesOfUpTo2000ValuesAreDrawnLargerOnesSummedUp) {
@@ -326,31 +531,55 @@ TEST(Trace, LargeTreesAreSummedUpInOneLine) {
             std::string::npos);
 }
 
-TEST(Trace, DotGraphsCarryBalanceMarksAndEmptyChildren) {
+TEST(Trace, DotPicturesCarryCaptionsAndRoles) {
   const std::string trace_text = traced("1 1 y 1 2 y 1 3 y 1 4", 80, TraceFormat::dot);
   const std::string last = trace_text.substr(trace_text.rfind("// insert 4"));
   EXPECT_EQ(last,
-            "// insert 4: path 2 -> 3, new leaf right of 3\n"
+            "// insert 4: path 2 (4 > 2, right) -> 3 (4 > 3, right), new leaf right of 3\n"
             "digraph \"step 5\" {\n"
-            "  graph [ordering=out];\n"
-            "  node [shape=circle];\n"
+            "  graph [ordering=out, labelloc=t, labeljust=l, fontname=\"monospace\", "
+            "label=\"step 5: insert 4\\linsert 4: path 2 (4 > 2, right) -> 3 (4 > 3, right), "
+            "new leaf right of 3\\l\"];\n"
+            "  node [shape=circle, fixedsize=true, width=0.9];\n"
             "  n0 [label=\"2\\nbf -1\"];\n"
             "  n0 -> n1;\n"
             "  n1 [label=\"1\\nbf 0\"];\n"
-            "  n0 -> n2;\n"
-            "  n2 [label=\"3\\nbf -1\"];\n"
-            "  e3 [shape=point, width=0.08, label=\"\"];\n"
-            "  n2 -> e3 [style=dashed];\n"
-            "  n2 -> n4;\n"
-            "  n4 [label=\"4\\nbf 0\"];\n"
+            "  s2 [label=\"\", width=0.1, style=invis];\n"
+            "  n0 -> s2 [style=invis];\n"
+            "  n0 -> n3 [penwidth=3];\n"
+            "  n3 [label=\"3\\nbf -1\"];\n"
+            "  e4 [shape=point, width=0.08, label=\"\"];\n"
+            "  n3 -> e4 [style=dashed];\n"
+            "  s5 [label=\"\", width=0.1, style=invis];\n"
+            "  n3 -> s5 [style=invis];\n"
+            "  n3 -> n6 [penwidth=3];\n"
+            "  n6 [label=\"4\\nbf 0\", color=green3, penwidth=3];\n"
             "}\n");
-  EXPECT_NE(trace_text.find("//   rotate_left(1): its right child 2 takes its place\n"
-                            "digraph \"step 4\" {\n"
-                            "  graph [ordering=out];\n"
-                            "  node [shape=circle];\n"
-                            "  n0 [label=\"2\\nbf 0\", style=filled, fillcolor=\"#ffcc66\", "
-                            "xlabel=\"rotated\"];\n"),
+  // Out of balance: a red ring; after the rotation, both rotated nodes filled.
+  EXPECT_NE(trace_text.find("  n0 [label=\"1\\nbf -2\", color=red, penwidth=3];\n"),
             std::string::npos);
+  const std::string rotated = trace_text.substr(trace_text.find("digraph \"step 4\""));
+  EXPECT_NE(rotated.find("[label=\"2\\nbf 0\", style=filled, fillcolor=\"#ffcc66\""),
+            std::string::npos);
+  EXPECT_NE(rotated.find("[label=\"1\\nbf 0\", style=filled, fillcolor=\"#ffcc66\", color=red"),
+            std::string::npos);
+  // A double rotation fills all three nodes it turned.
+  const std::string twice = traced(inserts({3, 1, 2}), 80, TraceFormat::dot);
+  const std::string after = twice.substr(twice.rfind("digraph"));
+  EXPECT_EQ(std::count(after.begin(), after.end(), '#'), 3) << after;
+}
+
+TEST(Trace, DotPicturesOfAnEmptyTreeASearchAndEqualValues) {
+  const std::string empty = traced("4", 80, TraceFormat::dot);
+  EXPECT_NE(empty.find("  empty [shape=plaintext, label=\"(empty tree)\"];\n"), std::string::npos);
+  const std::string search = traced(inserts({5, 3, 8}) + "3 3", 80, TraceFormat::dot);
+  const std::string picture = search.substr(search.rfind("digraph"));
+  EXPECT_NE(picture.find("label=\"step 4: search 3\\l"), std::string::npos) << picture;
+  EXPECT_NE(picture.find("n0 -> n1 [penwidth=3];"), std::string::npos) << picture;
+  const std::string equal = traced(inserts({5, 5}), 80, TraceFormat::dot);
+  const std::string two = equal.substr(equal.rfind("digraph"));
+  EXPECT_NE(two.find("label=\"5 #1\\nbf +1\""), std::string::npos) << two;
+  EXPECT_NE(two.find("label=\"5 #2\\nbf 0\""), std::string::npos) << two;
 }
 
 TEST(Trace, WidthFollowsColumnsThenTheTerminalThenEighty) {

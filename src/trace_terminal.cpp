@@ -38,10 +38,8 @@ bool use_colour(ColourChoice choice, int fd, const char* term, const char* no_co
 bool StepPauses::open() {
   tty_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
   if (tty_ < 0) return false;
-  struct stat terminal {
-  }, input{};
-  input_is_tty_ = isatty(STDIN_FILENO) == 1 && fstat(tty_, &terminal) == 0 &&
-                  fstat(STDIN_FILENO, &input) == 0 && terminal.st_rdev == input.st_rdev;
+  // tcgetpgrp answers only for the controlling terminal itself.
+  input_is_tty_ = isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) != -1;
   return true;
 }
 

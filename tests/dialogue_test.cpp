@@ -298,6 +298,19 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"\x1b[31mred"}, "7", "", "avl: unexpected argument $'\\x1b[31mred'" + hint, 2},
       {{"it's"}, "7", "", "avl: unexpected argument $'it\\'s'" + hint, 2},
       {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text or dot)" + hint, 2},
+      {{"--color=sometimes"},
+       "7",
+       "",
+       "avl: unknown colour choice 'sometimes' (auto, always or never)" + hint,
+       2},
+      {{"--step"}, "7", "", "avl: --step needs --trace" + hint, 2},
+      {{"--trace-dir="}, "7", "", "avl: --trace-dir needs a directory" + hint, 2},
+      {{"--trace-dir=/proc/none/x"},
+       "7",
+       "",
+       "avl: cannot write pictures to '/proc/none/x': No such file or directory\n",
+       2},
+      {{"-t", "--color=never", "--color"}, "7", M + kTerminated, "", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);
@@ -308,6 +321,17 @@ TEST(CommandLine, OptionsAndMistakes) {
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(run.status, c.status);
   }
+  // --step without a terminal to pause on is refused before the dialogue.
+  Surroundings no_terminal;
+  no_terminal.new_session = true;
+  no_terminal.args = {"--trace", "--step"};
+  ProgramRun refused = run_program(AVL_BINARY, "7", no_terminal);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "avl: --step needs a terminal to pause on (/dev/tty), and there is none; try 'avl "
+            "--help'\n");
+  EXPECT_EQ(refused.status, 2);
+
   Surroundings help;
   help.args = {"--help"};
   ProgramRun run = run_program(AVL_BINARY, "", help);

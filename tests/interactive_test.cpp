@@ -117,7 +117,7 @@ Child start_on_pipes(bool nonblocking) {
 // Starts the program on a new terminal, line-buffered as a person has it, but
 // with neither echo nor output translation, so the transcript holds the
 // program's bytes alone.
-Child start_on_terminal() {
+Child start_on_terminal(std::vector<std::string> args = {}) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return {};
   std::string slave_name = ptsname(master);
@@ -132,8 +132,15 @@ Child start_on_terminal() {
     tcsetattr(slave, TCSANOW, &mode);
     dup2(slave, 0);
     dup2(slave, 1);
+    if (!args.empty()) {  // a trace goes elsewhere, so the transcript is the dialogue's
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 2);
+    }
     close(master);
-    execl(AVL_BINARY, AVL_BINARY, static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(AVL_BINARY, argv.data());
     _exit(127);
   }
   return {pid, master, master};
@@ -172,67 +179,153 @@ TEST(Interactive, EndOfFileTypedOnATerminal) {
   }
 }
 
-// Runs the program traced with `input` from a file, its trace on a new
-// terminal `columns` wide and COLUMNS unset, as in an ordinary shell; returns
-// what the terminal showed.
-std::string trace_on_terminal(const std::string& input, unsigned short columns) {
-  int master = posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "";
-  const std::string slave_name = ptsname(master);
-  char name[] = "/tmp/avl-input-XXXXXX";
-  const int in = mkstemp(name);
-  unlink(name);
-  if (in < 0 || write(in, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-    return "";
+// The program traced on a new terminal that is its controlling terminal: its
+// trace goes there, its standard output to /dev/null, and its standard input
+// comes from a pipe the test writes, so that the test can act between blocks.
+class TracedOnTerminal {
+ public:
+  TracedOnTerminal(std::vector<std::string> args, unsigned short columns) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    const std::string slave_name = ptsname(master_);
+    int in[2];
+    if (pipe(in) != 0) return;
+    resize(columns);
+    pid_ = fork();
+    if (pid_ == 0) {
+      setsid();
+      const int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
+      termios mode{};
+      tcgetattr(slave, &mode);
+      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(slave, TCSANOW, &mode);
+      dup2(in[0], 0);
+      const int null = open("/dev/null", O_WRONLY);
+      dup2(null, 1);
+      dup2(slave, 2);
+      close(master_);
+      close(in[1]);
+      unsetenv("COLUMNS");
+      std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
+      for (std::string& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(AVL_BINARY, argv.data());
+      _exit(127);
+    }
+    close(in[0]);
+    to_child_ = in[1];
   }
-  lseek(in, 0, SEEK_SET);
-  pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    int slave = open(slave_name.c_str(), O_RDWR);
-    termios mode{};
-    tcgetattr(slave, &mode);
-    mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    tcsetattr(slave, TCSANOW, &mode);
+  ~TracedOnTerminal() {
+    if (to_child_ >= 0) close(to_child_);
+    if (master_ >= 0) close(master_);
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  void resize(unsigned short columns) {
     winsize size{};
     size.ws_col = columns;
     size.ws_row = 24;
-    ioctl(slave, TIOCSWINSZ, &size);
-    dup2(in, 0);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(slave, 2);
-    close(master);
-    unsetenv("COLUMNS");
-    execl(AVL_BINARY, AVL_BINARY, "--trace", static_cast<char*>(nullptr));
-    _exit(127);
+    ioctl(master_, TIOCSWINSZ, &size);
   }
-  close(in);
-  std::string seen;
-  char buf[4096];
-  for (;;) {
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, 5000) <= 0) break;
-    const ssize_t n = read(master, buf, sizeof buf);
-    if (n <= 0) break;  // EIO once the program has gone
-    seen.append(buf, static_cast<size_t>(n));
+  void answer(const std::string& text) {
+    ASSERT_EQ(write(to_child_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
-  close(master);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return seen;
+  void end_input() {
+    close(to_child_);
+    to_child_ = -1;
+  }
+  void type(const std::string& text) {
+    ASSERT_EQ(write(master_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // Reads until the terminal shows `text` at the end; false after
+  // `timeout_ms` or at the end.
+  bool await(const std::string& text, int timeout_ms = 5000) {
+    char buf[4096];
+    while (seen_.size() < text.size() ||
+           seen_.compare(seen_.size() - text.size(), text.size(), text) != 0) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, timeout_ms) <= 0) return false;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // Reads to the end and returns the exit status.
+  int finish() {
+    char buf[4096];
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;  // EIO once the program has gone
+      seen_.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  const std::string& seen() const { return seen_; }
+
+ private:
+  int master_ = -1;
+  int to_child_ = -1;
+  pid_t pid_ = -1;
+  std::string seen_;
+};
+
+const std::string kSixInserts = "1 10 y 1 20 y 1 30 y 1 40 y 1 50 y 1 25 y ";
+
+TEST(Interactive, TraceTakesItsWidthFromTheTerminalForEveryBlock) {
+  // As in an ordinary shell: COLUMNS unset, the width is the terminal's, and
+  // a window resized between two blocks is followed.
+  TracedOnTerminal run({"--trace", "--color=never"}, 100);
+  run.answer(kSixInserts + "5 y ");
+  ASSERT_TRUE(run.await("6:50[0]\n\n"));
+  const std::string wide = run.seen().substr(run.seen().rfind("pre-order"));
+  EXPECT_NE(wide.find("        1:30[0]\n"), std::string::npos) << wide;
+  run.resize(20);
+  run.answer("5 n");
+  run.end_input();
+  EXPECT_EQ(run.finish(), 0);
+  const std::string narrow = run.seen().substr(run.seen().rfind("pre-order"));
+  EXPECT_NE(narrow.find("\n1:30[0]\n+-L 2:20[0]\n"), std::string::npos) << narrow;
+  // The sentences follow the new width too.
+  EXPECT_NE(narrow.find("pre-order traversal\n  of the tree (node,\n"), std::string::npos)
+      << narrow;
 }
 
-TEST(Interactive, TraceTakesItsWidthFromTheTerminal) {
-  std::string input;
-  for (int v : {10, 20, 30, 40, 50, 25}) input += "1 " + std::to_string(v) + " y ";
-  input += "5 n";
-  const std::string narrow = trace_on_terminal(input, 20);
-  const std::string wide = trace_on_terminal(input, 100);
-  const std::string last_narrow = narrow.substr(narrow.rfind("pre-order"));
-  const std::string last_wide = wide.substr(wide.rfind("pre-order"));
-  EXPECT_NE(last_narrow.find("\n1:30[0]\n+-L 2:20[0]\n"), std::string::npos) << last_narrow;
-  EXPECT_NE(last_wide.find("        1:30[0]\n"), std::string::npos) << last_wide;
+TEST(Interactive, StepPausesAfterEveryBlockOnTheTerminal) {
+  const std::string prompt = "-- Enter for the next step --";
+  TracedOnTerminal run({"--trace", "--step", "--color=never"}, 80);
+  run.answer("1 2 y 1 1 y 4 y 7");
+  run.end_input();  // every answer is waiting: only Enter paces the trace
+  for (const char* block : {"*2[0]\n\n", "*1[0]\n\n", "2:2[+1]\n  /\n1:1[0]\n\n"}) {
+    SCOPED_TRACE(block);
+    ASSERT_TRUE(run.await(block + prompt));
+    // It waits: nothing more comes until Enter is pressed.
+    EXPECT_FALSE(run.await("\n\n", 300));
+    run.type("\n");
+  }
+  EXPECT_EQ(run.finish(), 1);
+  size_t prompts = 0;
+  for (size_t at = run.seen().find(prompt); at != std::string::npos;
+       at = run.seen().find(prompt, at + 1)) {
+    ++prompts;
+  }
+  EXPECT_EQ(prompts, 3u);
+}
+
+TEST(Interactive, StepDoesNotPauseWhenTheDialogueIsTyped) {
+  // Standard input is the terminal itself: the person's answers pace the
+  // dialogue, and no answer is taken for a pause.
+  std::vector<Step> script = kScript;
+  Child child = start_on_terminal({"--trace", "--step"});
+  play_script(child, script, 1);
 }
 
 }  // namespace

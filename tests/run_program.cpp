@@ -83,6 +83,7 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   argv.push_back(nullptr);
   pid_t pid = fork();
   if (pid == 0) {
+    if (where.new_session) setsid();
     if (where.output == Output::reader_gone) signal(SIGPIPE, SIG_IGN);
     if (where.error == Error::size_limited) {
       const rlimit limit{static_cast<rlim_t>(where.error_size_limit),

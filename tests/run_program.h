@@ -44,6 +44,7 @@ struct Surroundings {
   int pipe_size = 0;                // 0: the system's default
   int drain_delay_ms = 0;           // wait before reading the output at all
   bool error_into_output = false;   // standard error joins standard output, as on one terminal
+  bool new_session = false;         // a session of its own: no controlling terminal
   std::vector<std::string> args;    // arguments after the program's name
   std::vector<std::pair<std::string, std::string>> environment;  // set, or unset when empty
   int timeout_ms = 20000;                                        // then the child is killed

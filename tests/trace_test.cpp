@@ -432,6 +432,7 @@ TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   EXPECT_NE(traced(six, wide).find(pre_order), std::string::npos);
   EXPECT_NE(traced(six, wide - 1).find("\n1:30[0]\n+-L 2:20[0]\n"), std::string::npos);
   destroy_tree(root);
+  root = nullptr;
 
   // A perfect tree of 15 two-digit values fits 60 columns, with room to spare.
   for (int v : {50, 30, 70, 20, 40, 60, 80, 15, 25, 35, 45, 55, 65, 75, 85}) {

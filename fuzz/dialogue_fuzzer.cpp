@@ -15,6 +15,7 @@
 #include "console.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"
+#include "node_pool.h"
 #include "trace.h"
 #include "tree_invariants.h"
 
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ConsoleScope scope(memory);
     // Narrow, so that both the top-down and the sideways drawings are met.
     Trace trace(size % 2 != 0 ? TraceFormat::dot : TraceFormat::text, 40, &trace_text, true);
+    trace.set_colour(size % 4 >= 2);
     model.trace = trace.hooks();
     MenuHooks hooks;
     hooks.before_action = trace_pass;
@@ -123,5 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   destroy_tree(plain_root);
   destroy_tree(root);
+  if (node_pool().in_use() != 0) fail("a node was not given back");
   return 0;
 }

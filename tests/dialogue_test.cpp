@@ -1,7 +1,9 @@
 // Whole dialogues against the built program: input bytes in, exact output
 // bytes and exit status out, and never a byte on standard error.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <random>
 #include <set>
 #include <string>
@@ -22,8 +24,36 @@ struct Dialogue {
   int status;
 };
 
-// Runs each dialogue plain and traced: the trace must not change a byte of
-// standard output or the status.
+// The ways to trace a run, each of which must leave the dialogue as it is.
+const std::vector<std::vector<std::string>>& traced_option_sets() {
+  // Where the picture files go; removed when the tests end.
+  struct Scratch {
+    std::string path;
+    Scratch() {
+      char directory[] = "/tmp/avl-pictures-XXXXXX";
+      path = mkdtemp(directory) != nullptr ? directory : "";
+    }
+    ~Scratch() {
+      std::error_code ignored;
+      if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+  };
+  static const Scratch scratch;
+  static const std::vector<std::vector<std::string>> sets = [] {
+    const std::string pictures = scratch.path;
+    return std::vector<std::vector<std::string>>{
+        {"--trace"},
+        {"--trace=dot"},
+        {"--trace", "--color=always"},
+        {"--trace=dot", "--trace-dir=" + pictures},
+        {"--trace-dir=" + pictures},
+    };
+  }();
+  return sets;
+}
+
+// Runs each dialogue plain and traced every way: the trace must not change a
+// byte of standard output or the status.
 void expect_dialogues(const std::vector<Dialogue>& dialogues) {
   for (const Dialogue& d : dialogues) {
     SCOPED_TRACE(d.name);
@@ -32,9 +62,10 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues) {
     EXPECT_EQ(run.out, d.output);
     EXPECT_EQ(run.status, d.status);
     EXPECT_EQ(run.err, "");
-    for (const char* option : {"--trace", "--trace=dot"}) {
+    for (const std::vector<std::string>& options : traced_option_sets()) {
       Surroundings traced;
-      traced.args = {option};
+      traced.args = options;
+      const std::string option = options[0] + (options.size() > 1 ? " " + options[1] : "");
       ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
       EXPECT_FALSE(with_trace.timed_out);
       EXPECT_TRUE(with_trace.out == d.output) << "standard output changed by " << option;

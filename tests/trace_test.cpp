@@ -577,6 +577,17 @@ TEST(Trace, DotPicturesOfAnEmptyTreeASearchAndEqualValues) {
   const std::string picture = search.substr(search.rfind("digraph"));
   EXPECT_NE(picture.find("label=\"step 4: search 3\\l"), std::string::npos) << picture;
   EXPECT_NE(picture.find("n0 -> n1 [penwidth=3];"), std::string::npos) << picture;
+  // A node with only a left child: the child, the spacer, then a point on the right.
+  const std::string only_left = traced(inserts({5, 3}), 80, TraceFormat::dot);
+  const std::string lopsided = only_left.substr(only_left.rfind("digraph"));
+  EXPECT_NE(lopsided.find("  n0 -> n1 [penwidth=3];\n"
+                          "  n1 [label=\"3\\nbf 0\", color=green3, penwidth=3];\n"
+                          "  s2 [label=\"\", width=0.1, style=invis];\n"
+                          "  n0 -> s2 [style=invis];\n"
+                          "  e3 [shape=point, width=0.08, label=\"\"];\n"
+                          "  n0 -> e3 [style=dashed];\n"),
+            std::string::npos)
+      << lopsided;
   const std::string equal = traced(inserts({5, 5}), 80, TraceFormat::dot);
   const std::string two = equal.substr(equal.rfind("digraph"));
   EXPECT_NE(two.find("label=\"5 #1\\nbf +1\""), std::string::npos) << two;

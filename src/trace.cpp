@@ -73,17 +73,17 @@ const node* parent_and_copies(const node* n, const node* target, int32_t value, 
 }  // namespace
 
 Trace::Trace(TraceFormat format, size_t width, int fd)
-    : format_(format),
-      width_(width),
-      follow_terminal_(width == 0),
+    : width_(width),
       stream_(fd),
+      format_(format),
+      follow_terminal_(width == 0),
       shares_terminal_(same_file_as_standard_output(fd)) {
   active_trace = this;
   tree_event_hook = on_tree_event;
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
-    : format_(format), width_(width), stream_(sink), shares_terminal_(shares_terminal) {
+    : width_(width), stream_(sink), format_(format), shares_terminal_(shares_terminal) {
   active_trace = this;
   tree_event_hook = on_tree_event;
 }
@@ -123,7 +123,7 @@ void Trace::line(const std::string& text) {
 }
 
 std::string Trace::name(const node* n) const {
-  const std::string value = std::to_string(n->data);
+  std::string value = std::to_string(n->data);
   if (node_count_ > kMaxDrawnNodes) return value;  // no walk over a large tree
   int copies = 0;
   const node* parent = parent_and_copies(top_, n, n->data, &copies);

@@ -95,28 +95,30 @@ class Trace {
   void out_of_memory() noexcept;
   bool active() const { return !stopped_ && (stream_.working() || !directory_.empty()); }
 
-  TraceFormat format_;
+  // Settings.
   size_t width_;
-  bool follow_terminal_ = false;  // width_ is read again before every block
   TraceStream stream_;
-  bool shares_terminal_ = false;
-  bool colour_ = false;
   StepPauses* pauses_ = nullptr;
   std::string directory_;
+  TraceFormat format_;
+  bool follow_terminal_ = false;  // width_ is read again before every block
+  bool shares_terminal_ = false;
+  bool colour_ = false;
   bool files_only_ = false;
-  bool stopped_ = false;  // memory ran out
 
-  size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
-  int pictures_ = 0;
+  // The run so far.
+  bool stopped_ = false;  // memory ran out
   bool legend_sent_ = false;
+  int pictures_ = 0;
+  size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
 
   // The pass under way.
-  std::string operation_;             // "insert 30", "search 5", "inorder", ...
   bool changed_ = false;              // the pass changed the tree
   bool shape_drawn_ = false;          // the last picture shows the final shape
   const node* top_ = nullptr;         // the root as it stands, rotations included
   const node* fresh_ = nullptr;       // the new leaf, or the node that took a value
   const node* unbalanced_ = nullptr;  // the node being repaired
+  std::string operation_;             // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;
   std::vector<const node*> rotated_;
   std::vector<std::string> caption_;  // the narration since the last picture

@@ -19,11 +19,12 @@ std::string path_text(const std::vector<const node*>& path, int32_t value, Desce
   for (const node* n : path) {
     const std::string d = std::to_string(n->data);
     if (!text.empty()) text += " -> ";
-    text += d + " (";
+    text += d;
+    text += " (";
     if (n->data < value) {
-      text += v + " > " + d + ", right)";
+      text.append(v).append(" > ").append(d).append(", right)");
     } else if (n->data > value) {
-      text += v + " < " + d + ", left)";
+      text.append(v).append(" < ").append(d).append(", left)");
     } else {
       text += how == Descent::insert ? "equal, left)" : "equal)";
     }

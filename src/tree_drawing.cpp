@@ -295,6 +295,19 @@ class DotWriter {
   std::unordered_map<int32_t, int> seen_;  // numbered in pre-order as written
 };
 
+// Returns false when some level's labels alone, a blank between each two,
+// are wider than `width`: then no layout can fit, and none is tried.
+bool may_fit(const Shape& shape, const node* n, size_t depth, size_t width,
+             std::vector<size_t>* level_width) {
+  if (n == nullptr) return true;
+  if (level_width->size() <= depth) level_width->push_back(0);
+  size_t& used = (*level_width)[depth];
+  used += (used > 0 ? 1 : 0) + shape.label(n).size();
+  if (used > width) return false;
+  return may_fit(shape, shape.left(n), depth + 1, width, level_width) &&
+         may_fit(shape, shape.right(n), depth + 1, width, level_width);
+}
+
 }  // namespace
 
 std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
@@ -302,6 +315,8 @@ std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : st
 std::string draw_top_down(const Picture& picture, size_t width) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
   const Shape shape(picture);
+  std::vector<size_t> level_width;
+  if (!may_fit(shape, shape.root(), 0, width, &level_width)) return "";
   Layout layout{shape, {}};
   const Contour contour = layout.place(shape.root());
   long low = 0, high = 0;

@@ -52,9 +52,9 @@ const std::vector<std::vector<std::string>>& traced_option_sets() {
   return sets;
 }
 
-// Runs each dialogue plain and traced every way: the trace must not change a
-// byte of standard output or the status.
-void expect_dialogues(const std::vector<Dialogue>& dialogues) {
+// Runs each dialogue plain and traced every way (or, for a long one, plainly
+// traced): the trace must not change a byte of standard output or the status.
+void expect_dialogues(const std::vector<Dialogue>& dialogues, bool every_way = true) {
   for (const Dialogue& d : dialogues) {
     SCOPED_TRACE(d.name);
     ProgramRun run = run_program(AVL_BINARY, d.input);
@@ -63,6 +63,7 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues) {
     EXPECT_EQ(run.status, d.status);
     EXPECT_EQ(run.err, "");
     for (const std::vector<std::string>& options : traced_option_sets()) {
+      if (!every_way && options != traced_option_sets().front()) continue;
       Surroundings traced;
       traced.args = options;
       const std::string option = options[0] + (options.size() > 1 ? " " + options[1] : "");
@@ -234,7 +235,9 @@ TEST(Dialogue, LongScriptedSessionMatchesItsModel) {
   }
   input += "7\n";
   output += M + kTerminated;
-  expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}});
+  // Traced one way only: it draws thousands of large trees, which the
+  // shorter dialogues draw every way.
+  expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}}, false);
 }
 
 TEST(Dialogue, RandomDialoguesMatchTheModel) {

@@ -10,37 +10,29 @@
 namespace {
 
 // Blocks SIGPIPE and SIGXFSZ for its lifetime. A write that fails with EPIPE
-// or EFBIG leaves its signal pending; that one is taken off before the mask
-// is restored, so it never arrives. A signal that was already pending when
-// the scope began (from another cause) is left alone.
+// or EFBIG leaves its signal pending; discard() takes that one off before the
+// mask is restored, so it never arrives.
 class QuietTraceSignals {
  public:
   QuietTraceSignals() {
     sigemptyset(&quiet_);
     sigaddset(&quiet_, SIGPIPE);
     sigaddset(&quiet_, SIGXFSZ);
-    sigset_t pending;
-    sigemptyset(&was_pending_);
-    if (sigpending(&pending) == 0) {
-      if (sigismember(&pending, SIGPIPE) == 1) sigaddset(&was_pending_, SIGPIPE);
-      if (sigismember(&pending, SIGXFSZ) == 1) sigaddset(&was_pending_, SIGXFSZ);
-    }
     blocked_ = sigprocmask(SIG_BLOCK, &quiet_, &previous_) == 0;
   }
   ~QuietTraceSignals() {
-    if (!blocked_) return;
-    for (int signal : {SIGPIPE, SIGXFSZ}) {
-      if (sigismember(&was_pending_, signal) == 1) continue;
-      sigset_t pending;
-      if (sigpending(&pending) != 0 || sigismember(&pending, signal) != 1) continue;
-      sigset_t one;
-      sigemptyset(&one);
-      sigaddset(&one, signal);
-      const timespec now{0, 0};
-      while (sigtimedwait(&one, nullptr, &now) < 0 && errno == EINTR) {
-      }
+    if (blocked_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  // Takes off the signal that a write failing with `error` raised.
+  void discard(int error) {
+    const int signal = error == EPIPE ? SIGPIPE : error == EFBIG ? SIGXFSZ : 0;
+    if (!blocked_ || signal == 0 || sigismember(&previous_, signal) == 1) return;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signal);
+    const timespec now{0, 0};
+    while (sigtimedwait(&one, nullptr, &now) < 0 && errno == EINTR) {
     }
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
   }
   QuietTraceSignals(const QuietTraceSignals&) = delete;
   QuietTraceSignals& operator=(const QuietTraceSignals&) = delete;
@@ -48,7 +40,6 @@ class QuietTraceSignals {
  private:
   sigset_t quiet_;
   sigset_t previous_;
-  sigset_t was_pending_;
   bool blocked_ = false;
 };
 
@@ -82,6 +73,7 @@ void TraceStream::write(std::string_view text) noexcept {
         break;
       }
     } else {
+      quiet.discard(errno);
       working_ = false;  // nowhere to trace to; the dialogue goes on regardless
       break;
     }

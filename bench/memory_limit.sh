@@ -18,7 +18,6 @@ stored() {  # program, ulimit option, limit
   echo $((1000000 - refused))
 }
 for limit in "-v 30000" "-d 20000"; do
-  set -- "$@"
   mine=$(stored "$1" $limit)
   if [ $# -ge 2 ]; then
     theirs=$(stored "$2" $limit)

@@ -25,6 +25,7 @@
 #define VALGRIND_FREELIKE_BLOCK(addr, redzone) ((void)(addr))
 #define VALGRIND_MAKE_MEM_DEFINED(addr, size) ((void)(addr))
 #define VALGRIND_MAKE_MEM_NOACCESS(addr, size) ((void)(addr))
+#define VALGRIND_MAKE_MEM_UNDEFINED(addr, size) ((void)(addr))
 #endif
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -99,11 +100,11 @@ void NodePool::mark_in_use(void* slot) noexcept {
 
 void* NodePool::take_free() noexcept {
   FreeSlot* const slot = free_;
-  ASAN_UNPOISON_MEMORY_REGION(slot, kSlotSize);
+  mark_in_use(slot);
+  // Its link to the next free slot is read once more, then undefined again.
   VALGRIND_MAKE_MEM_DEFINED(slot, sizeof(FreeSlot));
   free_ = slot->next;
-  VALGRIND_MAKE_MEM_NOACCESS(slot, sizeof(FreeSlot));
-  VALGRIND_MALLOCLIKE_BLOCK(slot, kSlotSize, 0, 0);
+  VALGRIND_MAKE_MEM_UNDEFINED(slot, sizeof(FreeSlot));
   return slot;
 }
 
@@ -156,7 +157,6 @@ bool NodePool::add_chunk() noexcept {
   chunk->next = chunks_;
   chunk->size = size;
   chunks_ = chunk;
-  reserved_ += size;
   fresh_ = memory + kSlotSize;  // the first slot holds the chunk's header
   fresh_end_ = memory;          // nothing touched yet; page-aligned for madvise
   chunk_end_ = memory + size;

@@ -48,9 +48,6 @@ class NodePool {
   // Returns how many slots are in use.
   size_t in_use() const { return in_use_; }
 
-  // Returns how many bytes of chunks the pool holds.
-  size_t reserved_bytes() const { return reserved_; }
-
   // Whether full 2 MiB chunks are moved onto huge pages (the default).
   void set_huge_pages(bool on) { huge_pages_ = on; }
 
@@ -88,7 +85,6 @@ class NodePool {
   char* chunk_end_ = nullptr;
   Chunk* chunks_ = nullptr;  // newest first
   size_t in_use_ = 0;
-  size_t reserved_ = 0;
   bool huge_pages_ = true;
   bool (*refuse_)() = nullptr;
 };

@@ -133,14 +133,19 @@ std::string Trace::name(const node* n) const {
          std::to_string(parent->data) + ")";
 }
 
+template <typename Work>
+void Trace::guarded(Work work) noexcept {
+  if (!active()) return;
+  try {
+    work();
+  } catch (const std::bad_alloc&) {
+    out_of_memory();
+  }
+}
+
 void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
   Trace& t = *static_cast<Trace*>(self);
-  if (!t.active()) return;
-  try {
-    t.begin_pass(pass, root);
-  } catch (const std::bad_alloc&) {
-    t.out_of_memory();
-  }
+  t.guarded([&] { t.begin_pass(pass, root); });
 }
 
 void Trace::begin_pass(const MenuPass& pass, const node* root) {
@@ -207,12 +212,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
 
 void Trace::on_tree_event(const TreeEvent& event) {
   // Called from inside the tree's operations, which must not be unwound.
-  if (active_trace == nullptr || !active_trace->active()) return;
-  try {
-    active_trace->narrate(event);
-  } catch (const std::bad_alloc&) {
-    active_trace->out_of_memory();
-  }
+  if (active_trace != nullptr) active_trace->guarded([&] { active_trace->narrate(event); });
 }
 
 void Trace::narrate(const TreeEvent& e) {
@@ -352,12 +352,7 @@ bool Trace::draw_now(const node* replaced, const node* replacement, const std::s
 
 void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
   Trace& t = *static_cast<Trace*>(self);
-  if (!t.active()) return;
-  try {
-    t.end_pass(pass, root);
-  } catch (const std::bad_alloc&) {
-    t.out_of_memory();
-  }
+  t.guarded([&] { t.end_pass(pass, root); });
 }
 
 void Trace::end_pass(const MenuPass& pass, const node* root) {

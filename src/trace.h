@@ -91,6 +91,10 @@ class Trace {
   bool draw_now(const node* replaced, const node* replacement, const std::string& what);
   void send_block();
   void write_picture_file(const std::string& dot, const std::string& what);
+  // Does `work` while the trace is active; when memory runs out there, stops
+  // the trace instead of letting the failure reach the dialogue.
+  template <typename Work>
+  void guarded(Work work) noexcept;
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
   bool active() const { return !stopped_ && (stream_.working() || !directory_.empty()); }

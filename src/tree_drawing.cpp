@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -17,7 +18,7 @@ class Shape {
   explicit Shape(const Picture& picture) : picture_(picture) {
     if (picture.root != nullptr) measure(root());
     for (size_t i = 0; i < picture.visits.size(); ++i) visit_[picture.visits[i]] = i + 1;
-    for (const node* n : picture.path) on_path_[n] = true;
+    on_path_.insert(picture.path.begin(), picture.path.end());
   }
   const node* root() const { return follow(nullptr, picture_.root); }
   const node* left(const node* n) const { return follow(n, n->left); }
@@ -44,13 +45,15 @@ class Shape {
         return "";
     }
   }
-  // Returns "[visit:]mark value[balance]", without colour.
-  std::string label(const node* n) const {
-    std::string text;
-    const auto visit = visit_.find(n);
-    if (visit != visit_.end()) text += std::to_string(visit->second) + ":";
+  // Returns "[visit:]mark value[balance]", without colour. Made once per
+  // node: the layout asks for it several times.
+  const std::string& label(const node* n) const {
+    std::string& text = labels_[n];
+    if (!text.empty()) return text;
+    if (const size_t k = visit(n)) text += std::to_string(k) + ":";
     if (const char m = mark(n)) text += m;
-    return text + std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+    text += std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+    return text;
   }
   // Returns the label in its colour, if any.
   std::string coloured_label(const node* n) const {
@@ -86,7 +89,8 @@ class Shape {
   const Picture& picture_;
   std::unordered_map<const node*, int32_t> levels_;
   std::unordered_map<const node*, size_t> visit_;
-  std::unordered_map<const node*, bool> on_path_;
+  std::unordered_set<const node*> on_path_;
+  mutable std::unordered_map<const node*, std::string> labels_;
 };
 
 Picture plain(const node* root) {
@@ -200,7 +204,7 @@ struct Layout {
   }
 
   void draw(const node* n, long centre, size_t depth, Canvas* canvas) const {
-    const std::string label = shape.label(n);
+    const std::string& label = shape.label(n);
     const long width = static_cast<long>(label.size());
     const long start = centre - (width - 1) / 2;
     canvas->put(2 * depth, static_cast<size_t>(start), label, shape.colour(n));

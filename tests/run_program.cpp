@@ -39,6 +39,20 @@ void place(int fd, int target) {
   }
 }
 
+// Opens a pipe for a child's stream: `size` bytes (0: the system's default),
+// its write end non-blocking if asked, and its read end closed when nobody is
+// to read it. Returns false when no pipe could be made.
+bool open_pipe(int ends[2], int size, bool nonblocking, bool reader_gone) {
+  if (pipe(ends) != 0) return false;
+  if (size > 0) fcntl(ends[1], F_SETPIPE_SZ, size);
+  if (nonblocking) fcntl(ends[1], F_SETFL, fcntl(ends[1], F_GETFL) | O_NONBLOCK);
+  if (reader_gone) {
+    close(ends[0]);
+    ends[0] = -1;
+  }
+  return true;
+}
+
 }  // namespace
 
 ProgramRun run_program(const std::string& path, const std::string& input,
@@ -52,12 +66,9 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   using Error = Surroundings::Error;
   int out[2] = {-1, -1}, err[2] = {-1, -1};
   if (where.error == Error::pipe || where.error == Error::reader_gone) {
-    if (pipe(err) != 0) return run;
-    if (where.error_pipe_size > 0) fcntl(err[1], F_SETPIPE_SZ, where.error_pipe_size);
-    if (where.nonblocking_error) fcntl(err[1], F_SETFL, fcntl(err[1], F_GETFL) | O_NONBLOCK);
-    if (where.error == Error::reader_gone) {
-      close(err[0]);
-      err[0] = -1;
+    if (!open_pipe(err, where.error_pipe_size, where.nonblocking_error,
+                   where.error == Error::reader_gone)) {
+      return run;
     }
   } else if (where.error == Error::full) {
     err[1] = open("/dev/full", O_WRONLY);
@@ -67,12 +78,9 @@ ProgramRun run_program(const std::string& path, const std::string& input,
     unlink(name);
   }
   if (where.output == Output::pipe || where.output == Output::reader_gone) {
-    if (pipe(out) != 0) return run;
-    if (where.pipe_size > 0) fcntl(out[1], F_SETPIPE_SZ, where.pipe_size);
-    if (where.nonblocking_output) fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
-    if (where.output == Output::reader_gone) {
-      close(out[0]);
-      out[0] = -1;
+    if (!open_pipe(out, where.pipe_size, where.nonblocking_output,
+                   where.output == Output::reader_gone)) {
+      return run;
     }
   } else if (where.output == Output::full) {
     out[1] = open("/dev/full", O_WRONLY);

@@ -1,5 +1,6 @@
 #include "avl_tree.h"
 
+#include <cstdlib>
 #include <new>
 
 #include "console.h"
@@ -9,6 +10,10 @@
 TreeEventHook tree_event_hook = nullptr;
 
 namespace {
+
+// Deeper than any tree that keeps the balance invariant: an AVL tree of
+// height 128 holds more than 2^80 nodes.
+constexpr size_t kMaxDepth = 128;
 
 // Tells the hook, if any, of `event`. The events are rare, so the test
 // costs nothing measurable when tracing is off.
@@ -117,65 +122,107 @@ node* rotate_right(node* x) {
   return y;
 }
 
-node* insert(node* n, int32_t value) {
-  if (n == nullptr) {
-    n = create(value);
-    if (n == nullptr) return nullptr;
-  } else if (n->data < value) {
-    n->right = insert(n->right, value);
-    if (balance_factor(n) == -2) {
-      // The side the value took at the child decides single or double.
-      report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->right, value,
-                       !(n->right->data < value));
-      if (n->right->data < value) {
-        n = rotate_left(n);
-      } else {
-        n->right = rotate_right(n->right);
-        n = rotate_left(n);
-      }
-    }
-  } else {
-    n->left = insert(n->left, value);  // Equal values go left.
-    if (balance_factor(n) == 2) {
-      report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->left, value,
-                       value <= n->left->data);
-      if (value <= n->left->data) {
-        n = rotate_right(n);
-      } else {
-        n->left = rotate_left(n->left);
-        n = rotate_right(n);
-      }
-    }
+node* insert(node* root, int32_t value) {
+  // Down: the path to the empty link where the new leaf goes.
+  node* path[kMaxDepth];
+  size_t depth = 0;
+  for (node* n = root; n != nullptr; n = n->data < value ? n->right : n->left) {
+    if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
+    path[depth++] = n;
   }
-  n->ht = height(n);
-  return n;
+  node* child = create(value);
+  if (child == nullptr) return root;
+  // Up: link the changed subtree in, rebalance, refresh the height. Once a
+  // subtree keeps its root and its height, nothing above it changes.
+  while (depth > 0) {
+    node* const before = path[--depth];
+    node* n = before;
+    if (n->data < value) {
+      n->right = child;
+      if (balance_factor(n) == -2) {
+        // The side the value took at the child decides single or double.
+        report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->right, value,
+                         !(n->right->data < value));
+        if (n->right->data < value) {
+          n = rotate_left(n);
+        } else {
+          n->right = rotate_right(n->right);
+          n = rotate_left(n);
+        }
+      }
+    } else {
+      n->left = child;  // Equal values go left.
+      if (balance_factor(n) == 2) {
+        report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->left, value,
+                         value <= n->left->data);
+        if (value <= n->left->data) {
+          n = rotate_right(n);
+        } else {
+          n->left = rotate_left(n->left);
+          n = rotate_right(n);
+        }
+      }
+    }
+    const int32_t ht = height(n);
+    if (n == before && n->ht == ht) return root;
+    n->ht = ht;
+    child = n;
+  }
+  return child;
 }
 
-node* deleteNode(node* n, int32_t value) {
-  if (n == nullptr) return nullptr;
-  if (n->data < value) {
-    n->right = deleteNode(n->right, value);
-    if (balance_factor(n) == 2) n = repair_left_heavy(n);
-  } else if (n->data > value) {
-    n->left = deleteNode(n->left, value);
-    if (balance_factor(n) == -2) n = repair_right_heavy(n);
-  } else if (n->right != nullptr) {
-    // Keep this node in place with its in-order successor's value, then
-    // remove that value from the right subtree.
-    const node* successor = n->right;
-    while (successor->left != nullptr) successor = successor->left;
-    report({TreeEvent::Kind::successor_copied, n, successor, n->data, 0, 0, false});
-    n->data = successor->data;
-    n->right = deleteNode(n->right, n->data);
-    if (balance_factor(n) == 2) n = repair_left_heavy(n);
-  } else {
-    node* replacement = n->left;
-    report({TreeEvent::Kind::unlinked, n, replacement, n->data, 0, 0, false});
-    node_pool().release(n);
-    return replacement;
+node* deleteNode(node* root, int32_t value) {
+  // Down: the path to the node that leaves, with the side taken at each step.
+  // A node with a right subtree takes its in-order successor's value, and the
+  // descent goes on into that subtree for the successor's value.
+  node* path[kMaxDepth];
+  bool went_right[kMaxDepth];
+  size_t depth = 0;
+  node* child = nullptr;
+  for (node* n = root;;) {
+    if (n == nullptr) return root;         // not stored: nothing changed
+    if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
+    if (n->data < value) {
+      path[depth] = n;
+      went_right[depth++] = true;
+      n = n->right;
+    } else if (n->data > value) {
+      path[depth] = n;
+      went_right[depth++] = false;
+      n = n->left;
+    } else if (n->right != nullptr) {
+      const node* successor = n->right;
+      while (successor->left != nullptr) successor = successor->left;
+      report({TreeEvent::Kind::successor_copied, n, successor, n->data, 0, 0, false});
+      n->data = successor->data;
+      value = n->data;
+      path[depth] = n;
+      went_right[depth++] = true;
+      n = n->right;
+    } else {
+      child = n->left;
+      report({TreeEvent::Kind::unlinked, n, child, n->data, 0, 0, false});
+      node_pool().release(n);
+      break;
+    }
   }
-  n->ht = height(n);
-  return n;
+  // Up: as in insert, stopping where a subtree keeps its root and height.
+  while (depth > 0) {
+    node* const before = path[--depth];
+    node* n = before;
+    if (went_right[depth]) {
+      n->right = child;
+      if (balance_factor(n) == 2) n = repair_left_heavy(n);
+    } else {
+      n->left = child;
+      if (balance_factor(n) == -2) n = repair_right_heavy(n);
+    }
+    const int32_t ht = height(n);
+    if (n == before && n->ht == ht) return root;
+    n->ht = ht;
+    child = n;
+  }
+  return child;
 }
 
 const node* search(const node* n, int32_t value) {

@@ -193,6 +193,99 @@ int32_t draw(std::mt19937& rng, int mode) {
   }
 }
 
+// The plain recursive form of insertion and deletion, which rewrites every
+// link and height on the way back up. The tree's own loops stop where nothing
+// more changes; they must leave the same shapes and the same stored heights.
+node* plain_insert(node* n, int32_t value) {
+  if (n == nullptr) return new node{value, 0, nullptr, nullptr};
+  if (n->data < value) {
+    n->right = plain_insert(n->right, value);
+    if (balance_factor(n) == -2) {
+      if (!(n->right->data < value)) n->right = rotate_right(n->right);
+      n = rotate_left(n);
+    }
+  } else {
+    n->left = plain_insert(n->left, value);
+    if (balance_factor(n) == 2) {
+      if (value > n->left->data) n->left = rotate_left(n->left);
+      n = rotate_right(n);
+    }
+  }
+  n->ht = height(n);
+  return n;
+}
+
+node* plain_fix_left_heavy(node* n) {
+  if (balance_factor(n) != 2) return n;
+  if (balance_factor(n->left) < 0) n->left = rotate_left(n->left);
+  return rotate_right(n);
+}
+
+node* plain_fix_right_heavy(node* n) {
+  if (balance_factor(n) != -2) return n;
+  if (balance_factor(n->right) > 0) n->right = rotate_right(n->right);
+  return rotate_left(n);
+}
+
+node* plain_delete(node* n, int32_t value) {
+  if (n == nullptr) return nullptr;
+  if (n->data < value) {
+    n->right = plain_delete(n->right, value);
+    n = plain_fix_left_heavy(n);
+  } else if (n->data > value) {
+    n->left = plain_delete(n->left, value);
+    n = plain_fix_right_heavy(n);
+  } else if (n->right != nullptr) {
+    const node* successor = n->right;
+    while (successor->left != nullptr) successor = successor->left;
+    n->data = successor->data;
+    n->right = plain_delete(n->right, n->data);
+    n = plain_fix_left_heavy(n);
+  } else {
+    node* left = n->left;
+    delete n;
+    return left;
+  }
+  n->ht = height(n);
+  return n;
+}
+
+void plain_destroy(node* n) {
+  if (n == nullptr) return;
+  plain_destroy(n->left);
+  plain_destroy(n->right);
+  delete n;
+}
+
+// Pre-order of every node as value:height, with "." for an empty link.
+std::string shape_of(const node* n) {
+  if (n == nullptr) return ".";
+  return std::to_string(n->data) + ":" + std::to_string(n->ht) + " " + shape_of(n->left) + " " +
+         shape_of(n->right);
+}
+
+TEST(Randomized, SameShapesAndHeightsAsThePlainRecursiveForm) {
+  for (uint32_t seed = 1; seed <= 18; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = static_cast<int>(seed % 3);
+    Tree tree;
+    node* reference = nullptr;
+    for (int step = 0; step < 3000; ++step) {
+      const bool grow = (step / 300) % 2 == 0;
+      const int32_t v = draw(rng, mode);
+      if (std::uniform_int_distribution<int>(0, 9)(rng) < (grow ? 7 : 3)) {
+        tree.root = insert(tree.root, v);
+        reference = plain_insert(reference, v);
+      } else {
+        tree.root = deleteNode(tree.root, v);
+        reference = plain_delete(reference, v);
+      }
+      ASSERT_EQ(shape_of(tree.root), shape_of(reference)) << "seed " << seed << " step " << step;
+    }
+    plain_destroy(reference);
+  }
+}
+
 TEST(Randomized, InsertionsKeepInvariantsAndMatchMultiset) {
   for (uint32_t seed = 1; seed <= 12; ++seed) {
     std::mt19937 rng(seed);

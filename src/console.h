@@ -87,6 +87,10 @@ class Console {
   // Looking changes nothing: the reads below still take these bytes.
   std::string_view waiting() const { return {in_ + in_pos_, in_end_ - in_pos_}; }
 
+  // Consumes the first `count` bytes of waiting(), which must hold them, as
+  // reads would have: for answers the caller already read from there.
+  void take_waiting(size_t count) { in_pos_ += count; }
+
   // Returns true when nothing has been written yet or the last byte written
   // was a line break: someone sharing the terminal may start a line here.
   bool at_line_start() const {

@@ -40,26 +40,32 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   Console& io = console();
   PathWarmer warmer;
   char answer = 'y';
+  // A pass the lookahead already read: its answers are taken from it.
+  const UpcomingPass* read_ahead = nullptr;
   while (answer == 'y' || answer == 'Y') {
     io.write(kMenu);
     MenuPass pass{};
-    Console::Read read = io.read_int(&pass.choice);
-    if (stops(read)) return stop_status(read);
-    pass.choice_read = read == Console::Read::ok;
-    pass.choice_out_of_range = io.last_number_out_of_range();
-
-    int choice = pass.choice_read ? pass.choice : 0;
-    if (choice >= 1 && choice <= 3) {
+    if (read_ahead != nullptr) {
+      pass = {true, read_ahead->choice, true, read_ahead->value, false, false};
       io.write(kValuePrompt);
-      read = io.read_int(&pass.value);
+    } else {
+      Console::Read read = io.read_int(&pass.choice);
       if (stops(read)) return stop_status(read);
-      // An unreadable value carries out nothing; its text stays for the
-      // continue prompt to meet.
-      pass.value_read = read == Console::Read::ok;
-      pass.value_out_of_range = io.last_number_out_of_range();
+      pass.choice_read = read == Console::Read::ok;
+      pass.choice_out_of_range = io.last_number_out_of_range();
+      if (pass.choice_read && pass.choice >= 1 && pass.choice <= 3) {
+        io.write(kValuePrompt);
+        read = io.read_int(&pass.value);
+        if (stops(read)) return stop_status(read);
+        // An unreadable value carries out nothing; its text stays for the
+        // continue prompt to meet.
+        pass.value_read = read == Console::Read::ok;
+        pass.value_out_of_range = io.last_number_out_of_range();
+      }
+      if (lookahead && pass.value_read) warmer.before_operation(root, pass.value, io.waiting());
     }
+    const int choice = pass.choice_read ? pass.choice : 0;
 
-    if (lookahead && pass.value_read) warmer.before_operation(root, pass.value, io.waiting());
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case 1:
@@ -91,8 +97,15 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     if (choice == 7) return kStatusExitChosen;
 
     io.write(kContinuePrompt);
-    read = io.read_char(&answer);
-    if (stops(read)) return stop_status(read);
+    // Once a stream has failed, the reads below say so and end the dialogue.
+    read_ahead = io.failed() ? nullptr : warmer.take_pass();
+    if (read_ahead != nullptr) {
+      io.take_waiting(read_ahead->end);
+      answer = 'y';  // or 'Y': either goes on
+    } else {
+      const Console::Read read = io.read_char(&answer);
+      if (stops(read)) return stop_status(read);
+    }
   }
   return kStatusDeclined;
 }

@@ -41,7 +41,7 @@ bool complete_number(std::string_view text, size_t* at, int32_t* value) {
 
 }  // namespace
 
-size_t upcoming_values(std::string_view waiting, int32_t* values, size_t max) {
+size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t max) {
   size_t count = 0;
   size_t at = 0;
   while (count < max) {
@@ -49,23 +49,26 @@ size_t upcoming_values(std::string_view waiting, int32_t* values, size_t max) {
     if (at == waiting.size() || (waiting[at] != 'y' && waiting[at] != 'Y')) break;
     ++at;
     skip_space(waiting, &at);
-    int32_t choice = 0;
-    if (!complete_number(waiting, &at, &choice) || choice < 1 || choice > 3) break;
+    UpcomingPass& pass = passes[count];
+    if (!complete_number(waiting, &at, &pass.choice) || pass.choice < 1 || pass.choice > 3) break;
     skip_space(waiting, &at);
-    if (!complete_number(waiting, &at, &values[count])) break;
+    if (!complete_number(waiting, &at, &pass.value)) break;
+    pass.end = at;
     ++count;
   }
   return count;
 }
 
 void PathWarmer::before_operation(const node* root, int32_t value, std::string_view waiting) {
-  if (warm_ahead_ > 0) {  // this operation's path was walked with an earlier one
-    --warm_ahead_;
-    return;
-  }
   if (waiting.empty()) return;
+  count_ = upcoming_passes(waiting, passes_, kPaths - 1);
+  next_ = 0;
   int32_t values[kPaths];
   values[0] = value;
-  warm_ahead_ = upcoming_values(waiting, values + 1, kPaths - 1);
-  warm_paths(root, values, warm_ahead_ + 1);
+  for (size_t k = count_; k > 0; --k) {
+    values[k] = passes_[k - 1].value;
+    // From here on each pass's end counts from the end of the one before.
+    if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
+  }
+  warm_paths(root, values, count_ + 1);
 }

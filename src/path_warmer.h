@@ -17,14 +17,21 @@
 
 #include "avl_tree.h"
 
+// One pass waiting in the input, as the lookahead read it: a continue answer
+// y or Y, a choice 1, 2 or 3, and its value.
+struct UpcomingPass {
+  int32_t choice;
+  int32_t value;
+  size_t end;  // where the value ends: the offset in `waiting` just past it
+};
+
 // Reads the passes that follow in `waiting` (the input not yet consumed after
-// a pass's value): a continue answer y or Y, a choice 1, 2 or 3, and a value,
-// each after optional white space, as the dialogue will read them. Stops at
-// anything else: another answer or choice, an unreadable or out-of-range
-// number, a lone sign, or a number that reaches the end of `waiting` and so
-// may go on past it. Returns how many values it stored into `values`, at most
-// `max`.
-size_t upcoming_values(std::string_view waiting, int32_t* values, size_t max);
+// a pass's value), each answer after optional white space, exactly as the
+// dialogue's reads would take them. Stops at anything else: another answer or
+// choice, an unreadable or out-of-range number, a lone sign, or a number that
+// reaches the end of `waiting` and so may go on past it. Returns how many
+// passes it stored into `passes`, at most `max`.
+size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t max);
 
 class PathWarmer {
  public:
@@ -33,11 +40,21 @@ class PathWarmer {
   static constexpr size_t kPaths = kMaxWarmPaths;
 
   // Called before the operation on `value` in the tree `root`, with the input
-  // waiting after that value.
+  // waiting after that value, when the pass was read from the console: walks
+  // its path together with those of the passes waiting behind it, and keeps
+  // those passes for take_pass().
   void before_operation(const node* root, int32_t value, std::string_view waiting);
 
+  // Returns the next pass kept by before_operation(), or nullptr when none is
+  // left; its `end` then counts from the end of the pass before it. The
+  // dialogue takes that many bytes as read in place of reading them again,
+  // and the pass's path is already walked.
+  const UpcomingPass* take_pass() { return next_ < count_ ? &passes_[next_++] : nullptr; }
+
  private:
-  size_t warm_ahead_ = 0;  // upcoming operations whose paths were just walked
+  UpcomingPass passes_[kPaths - 1];
+  size_t count_ = 0;  // passes kept
+  size_t next_ = 0;   // the next of them to take
 };
 
 #endif  // PATH_WARMER_H_

@@ -13,9 +13,26 @@
 
 namespace {
 
+// Returns the values of the passes the lookahead reads in `waiting`, after
+// checking that a console reading the same text takes each pass's answers
+// and stops exactly where the pass says it ends.
 std::vector<int32_t> upcoming(const std::string& waiting, size_t max = 16) {
-  std::vector<int32_t> values(max);
-  values.resize(upcoming_values(waiting, values.data(), max));
+  std::vector<UpcomingPass> passes(max);
+  passes.resize(upcoming_passes(waiting, passes.data(), max));
+  Console io(waiting, nullptr);
+  std::vector<int32_t> values;
+  for (const UpcomingPass& pass : passes) {
+    char answer = 0;
+    int32_t choice = 0, value = 0;
+    EXPECT_EQ(io.read_char(&answer), Console::Read::ok);
+    EXPECT_TRUE(answer == 'y' || answer == 'Y');
+    EXPECT_EQ(io.read_int(&choice), Console::Read::ok);
+    EXPECT_EQ(choice, pass.choice);
+    EXPECT_EQ(io.read_int(&value), Console::Read::ok);
+    EXPECT_EQ(value, pass.value);
+    EXPECT_EQ(waiting.size() - io.waiting().size(), pass.end);
+    values.push_back(pass.value);
+  }
   return values;
 }
 
@@ -28,6 +45,7 @@ TEST(Lookahead, RecognizesTheValuesOfWaitingPasses) {
   const std::vector<Case> cases = {
       {"", {}},
       {" \n y 1 5\ny 2 -7\nY 3 +8\n", {5, -7, 8}},
+      {"y +2 -0 y -0003 1 ", {0}},  // a choice with a sign and zeros is still 2
       {"\v\f\r y\t1\n5 ", {5}},
       {"y 01 5 y 1 0000000000042 ", {5, 42}},
       {"y 1 2147483647 y 1 -2147483648 ", {2147483647, -2147483647 - 1}},
@@ -132,12 +150,13 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
   // Long scripts of inserts, deletes and searches, with traversals, invalid
   // and unreadable answers among them so that the lookahead stops and starts
   // again: the same bytes, the same status and the same tree, shape and
-  // heights, with and without it.
+  // heights, with and without it (which also reads every answer itself).
   for (uint32_t seed = 1; seed <= 8; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     std::string input;
-    for (int pass = 0; pass < 4000; ++pass) {
+    // Longer than the console's buffer, so that passes also straddle refills.
+    for (int pass = 0; pass < 12000; ++pass) {
       const int kind = pick(40);
       if (kind == 0) {
         input += std::to_string(4 + pick(3));
@@ -146,7 +165,9 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
       } else if (kind == 2) {
         input += "1 -";  // a lone sign as the value
       } else {
-        input += std::to_string(1 + pick(3)) + " " + std::to_string(pick(2001) - 1000);
+        // Signs and leading zeros now and then, which the reads take too.
+        const char* signs[] = {"", "", "-", "-", "+", "-00", "\t0"};
+        input += std::to_string(1 + pick(3)) + " " + signs[pick(7)] + std::to_string(pick(1001));
       }
       input += pick(2) ? " y\n" : "\nY ";
     }
@@ -164,7 +185,8 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
       destroy_tree(root);
     }
     SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_EQ(statuses[0], statuses[1]);
+    EXPECT_EQ(statuses[0], kStatusExitChosen);  // the script ran to its end
+    EXPECT_EQ(statuses[1], kStatusExitChosen);
     EXPECT_TRUE(outputs[0] == outputs[1]);
     EXPECT_TRUE(trees[0] == trees[1]);
   }

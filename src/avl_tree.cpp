@@ -45,30 +45,45 @@ node* repair_right_heavy(node* n) {
   return rotate_left(n);
 }
 
-// The traversals fetch the right child before walking the left subtree, so
-// that its cache miss is paid while the left side is written.
-void write_inorder(const node* n, Console& out) {
+enum class Order { pre, in, post };
+
+// Walks the subtree under `n`, calling visit(node) at each node in `order`.
+// The walk is a chain of cache misses, each child's address read from its
+// parent; two prefetches break it up. A node's right child is fetched on
+// entry, to be warm once the left subtree is done. And while a node's left
+// subtree is walked, the left spine of its right subtree, where the walk
+// goes next, is fetched one level further each time the walk passes from a
+// left subtree to a right one: `spine` is that cursor for the nearest
+// ancestor whose left subtree holds `n`. Every field is read before visit(),
+// which may give the node back.
+template <Order order, typename Node, typename Visit>
+void walk(Node* n, const node** spine, const Visit& visit) {
   if (n == nullptr) return;
-  __builtin_prefetch(n->right);
-  write_inorder(n->left, out);
-  out.write_value(n->data);
-  write_inorder(n->right, out);
+  Node* const left = n->left;
+  Node* const right = n->right;
+  __builtin_prefetch(right);
+  const node* right_spine = right;
+  if (order == Order::pre) visit(n);
+  walk<order>(left, &right_spine, visit);
+  if (order == Order::in) visit(n);
+  if (*spine != nullptr) {
+    *spine = (*spine)->left;
+    __builtin_prefetch(*spine);
+  }
+  walk<order>(right, spine, visit);
+  if (order == Order::post) visit(n);
 }
 
-void write_preorder(const node* n, Console& out) {
-  if (n == nullptr) return;
-  __builtin_prefetch(n->right);
-  out.write_value(n->data);
-  write_preorder(n->left, out);
-  write_preorder(n->right, out);
+template <Order order, typename Node, typename Visit>
+void walk(Node* root, const Visit& visit) {
+  const node* no_spine = nullptr;
+  walk<order>(root, &no_spine, visit);
 }
 
-void write_postorder(const node* n, Console& out) {
-  if (n == nullptr) return;
-  __builtin_prefetch(n->right);
-  write_postorder(n->left, out);
-  write_postorder(n->right, out);
-  out.write_value(n->data);
+template <Order order>
+void write_values(const node* root) {
+  Console& out = console();
+  walk<order>(root, [&out](const node* n) { out.write_value(n->data); });
 }
 
 }  // namespace
@@ -251,14 +266,10 @@ void warm_paths(const node* n, const int32_t* values, size_t count) {
   }
 }
 
-void inorder(const node* n) { write_inorder(n, console()); }
-void preorder(const node* n) { write_preorder(n, console()); }
-void postorder(const node* n) { write_postorder(n, console()); }
+void inorder(const node* n) { write_values<Order::in>(n); }
+void preorder(const node* n) { write_values<Order::pre>(n); }
+void postorder(const node* n) { write_values<Order::post>(n); }
 
 void destroy_tree(node* n) {
-  if (n == nullptr) return;
-  __builtin_prefetch(n->right);
-  destroy_tree(n->left);
-  destroy_tree(n->right);
-  node_pool().release(n);
+  walk<Order::post>(n, [](node* gone) { node_pool().release(gone); });
 }

@@ -196,6 +196,7 @@ int32_t draw(std::mt19937& rng, int mode) {
 // The plain recursive form of insertion and deletion, which rewrites every
 // link and height on the way back up. The tree's own loops stop where nothing
 // more changes; they must leave the same shapes and the same stored heights.
+// The same goes for the traversals, which fetch nodes ahead.
 node* plain_insert(node* n, int32_t value) {
   if (n == nullptr) return new node{value, 0, nullptr, nullptr};
   if (n->data < value) {
@@ -257,6 +258,16 @@ void plain_destroy(node* n) {
   delete n;
 }
 
+// What the three traversals write, walked the plain recursive way.
+void plain_write(const node* n, int order, std::string* out) {
+  if (n == nullptr) return;
+  if (order == 0) *out += std::to_string(n->data) + " ";
+  plain_write(n->left, order, out);
+  if (order == 1) *out += std::to_string(n->data) + " ";
+  plain_write(n->right, order, out);
+  if (order == 2) *out += std::to_string(n->data) + " ";
+}
+
 // Pre-order of every node as value:height, with "." for an empty link.
 std::string shape_of(const node* n) {
   if (n == nullptr) return ".";
@@ -264,7 +275,7 @@ std::string shape_of(const node* n) {
          shape_of(n->right);
 }
 
-TEST(Randomized, SameShapesAndHeightsAsThePlainRecursiveForm) {
+TEST(Randomized, SameShapesHeightsAndTraversalsAsThePlainRecursiveForm) {
   for (uint32_t seed = 1; seed <= 18; ++seed) {
     std::mt19937 rng(seed);
     const int mode = static_cast<int>(seed % 3);
@@ -281,6 +292,16 @@ TEST(Randomized, SameShapesAndHeightsAsThePlainRecursiveForm) {
         reference = plain_delete(reference, v);
       }
       ASSERT_EQ(shape_of(tree.root), shape_of(reference)) << "seed " << seed << " step " << step;
+      if (step % 50 == 0) {
+        // The traversals fetch ahead as they go; they must still write
+        // exactly the plain walk's values.
+        void (*const traversals[])(const node*) = {preorder, inorder, postorder};
+        for (int order = 0; order < 3; ++order) {
+          std::string expected;
+          plain_write(reference, order, &expected);
+          ASSERT_EQ(written_by(traversals[order], tree.root), expected) << "order " << order;
+        }
+      }
     }
     plain_destroy(reference);
   }

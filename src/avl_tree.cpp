@@ -245,10 +245,16 @@ const node* search(const node* n, int32_t value) {
   return n;
 }
 
-void warm_paths(const node* n, const int32_t* values, size_t count) {
+void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count) {
   const node* at[kMaxWarmPaths];
+  int32_t value[kMaxWarmPaths];
+  PathKind kind[kMaxWarmPaths];
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;
-  for (size_t k = 0; k < count; ++k) at[k] = n;
+  for (size_t k = 0; k < count; ++k) {
+    at[k] = n;
+    value[k] = values[k];
+    kind[k] = kinds[k];
+  }
   for (bool going = n != nullptr; going;) {
     going = false;
     for (size_t k = 0; k < count; ++k) {
@@ -258,8 +264,21 @@ void warm_paths(const node* n, const int32_t* values, size_t count) {
       // insertion and deletion read the other's height for the balance.
       __builtin_prefetch(here->left);
       __builtin_prefetch(here->right);
-      // The insertion's descent; a search or deletion stops on the way.
-      const node* next = here->data < values[k] ? here->right : here->left;
+      // The side is chosen without a branch: the comparison is a coin toss
+      // that a branch would mispredict at every other level.
+      const node* const children[2] = {here->left, here->right};
+      const node* next = children[here->data < value[k]];
+      if (__builtin_expect(here->data == value[k], 0)) {  // once a path at most
+        if (kind[k] == PathKind::search) {
+          next = nullptr;
+        } else if (kind[k] == PathKind::deletion) {
+          // The successor: one step right, then left all the way, which is
+          // where a descent for the smallest value goes.
+          next = here->right;
+          value[k] = INT32_MIN;
+          kind[k] = PathKind::insertion;
+        }
+      }
       going |= next != nullptr;
       at[k] = next;
     }

@@ -60,11 +60,17 @@ const node* search(const node* n, int32_t value);
 // The most paths warm_paths() walks together; more are ignored.
 constexpr size_t kMaxWarmPaths = 16;
 
-// Walks the descent paths of `values[0]` to `values[count - 1]` from `n`
-// together, one level of each in turn, fetching their nodes into the cache
-// so that the misses of independent paths overlap. Changes nothing; the
-// operations that follow on those values then find their paths warm.
-void warm_paths(const node* n, const int32_t* values, size_t count);
+// Which operation a warmed path is for: it decides where the path goes at a
+// node that holds the value. An insertion goes on to the left, a deletion on
+// to the in-order successor, which takes the node's place; a search stops.
+enum class PathKind : uint8_t { insertion, deletion, search };
+
+// Walks the paths of the operations `kinds[k]` on `values[k]`, for k from
+// 0 to count - 1, from `n` together, one level of each in turn, fetching
+// their nodes into the cache so that the misses of independent paths overlap.
+// Changes nothing; the operations that follow on those values then find
+// their paths warm.
+void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing.

@@ -62,7 +62,8 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         pass.value_read = read == Console::Read::ok;
         pass.value_out_of_range = io.last_number_out_of_range();
       }
-      if (lookahead && pass.value_read) warmer.before_operation(root, pass.value, io.waiting());
+      if (lookahead && pass.value_read)
+        warmer.before_operation(root, pass.choice, pass.value, io.waiting());
     }
     const int choice = pass.choice_read ? pass.choice : 0;
 

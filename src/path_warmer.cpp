@@ -59,16 +59,28 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   return count;
 }
 
-void PathWarmer::before_operation(const node* root, int32_t value, std::string_view waiting) {
+namespace {
+
+PathKind kind_of(int32_t choice) {
+  return choice == 1 ? PathKind::insertion : choice == 2 ? PathKind::deletion : PathKind::search;
+}
+
+}  // namespace
+
+void PathWarmer::before_operation(const node* root, int32_t choice, int32_t value,
+                                  std::string_view waiting) {
   if (waiting.empty()) return;
   count_ = upcoming_passes(waiting, passes_, kPaths - 1);
   next_ = 0;
   int32_t values[kPaths];
+  PathKind kinds[kPaths];
   values[0] = value;
+  kinds[0] = kind_of(choice);
   for (size_t k = count_; k > 0; --k) {
     values[k] = passes_[k - 1].value;
+    kinds[k] = kind_of(passes_[k - 1].choice);
     // From here on each pass's end counts from the end of the one before.
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
-  warm_paths(root, values, count_ + 1);
+  warm_paths(root, values, kinds, count_ + 1);
 }

@@ -39,11 +39,11 @@ class PathWarmer {
   // waiting behind it.
   static constexpr size_t kPaths = kMaxWarmPaths;
 
-  // Called before the operation on `value` in the tree `root`, with the input
-  // waiting after that value, when the pass was read from the console: walks
-  // its path together with those of the passes waiting behind it, and keeps
-  // those passes for take_pass().
-  void before_operation(const node* root, int32_t value, std::string_view waiting);
+  // Called before the operation of menu choice `choice` (1 to 3) on `value`
+  // in the tree `root`, with the input waiting after that value, when the
+  // pass was read from the console: walks its path together with those of
+  // the passes waiting behind it, and keeps those passes for take_pass().
+  void before_operation(const node* root, int32_t choice, int32_t value, std::string_view waiting);
 
   // Returns the next pass kept by before_operation(), or nullptr when none is
   // left; its `end` then counts from the end of the pass before it. The

@@ -122,16 +122,23 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int32_t> any(-1000, 1000);
   node* root = nullptr;
-  warm_paths(root, nullptr, 0);
+  warm_paths(root, nullptr, nullptr, 0);
   const int32_t one = 3;
-  warm_paths(root, &one, 1);  // an empty tree
+  const PathKind kind = PathKind::deletion;
+  warm_paths(root, &one, &kind, 1);  // an empty tree
   for (int i = 0; i < 3000; ++i) root = insert(root, any(rng));
   Snapshot before;
   take(root, &before);
+  // Values mostly stored, so that paths meet them and go on past them as
+  // each kind of operation does.
   std::vector<int32_t> values(40);
-  for (int32_t& v : values) v = any(rng);
+  std::vector<PathKind> kinds(40);
+  for (size_t k = 0; k < values.size(); ++k) {
+    values[k] = any(rng);
+    kinds[k] = static_cast<PathKind>(k % 3);
+  }
   for (size_t count : {size_t{1}, size_t{8}, size_t{16}, size_t{40}}) {
-    warm_paths(root, values.data(), count);
+    warm_paths(root, values.data(), kinds.data(), count);
   }
   Snapshot after;
   take(root, &after);

@@ -60,7 +60,7 @@ const node* search(const node* n, int32_t value);
 // The most paths warm_paths() walks together; more are ignored.
 constexpr size_t kMaxWarmPaths = 16;
 
-// Which operation a warmed path is for: it decides where the path goes at a
+// Which operation a descent is for: it decides where the descent goes at a
 // node that holds the value. An insertion goes on to the left, a deletion on
 // to the in-order successor, which takes the node's place; a search stops.
 enum class PathKind : uint8_t { insertion, deletion, search };

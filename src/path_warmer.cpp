@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "digit_run.h"
+#include "menu_loop.h"
 
 namespace {
 
@@ -59,14 +60,6 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   return count;
 }
 
-namespace {
-
-PathKind kind_of(int32_t choice) {
-  return choice == 1 ? PathKind::insertion : choice == 2 ? PathKind::deletion : PathKind::search;
-}
-
-}  // namespace
-
 void PathWarmer::before_operation(const node* root, int32_t choice, int32_t value,
                                   std::string_view waiting) {
   if (waiting.empty()) return;
@@ -75,10 +68,10 @@ void PathWarmer::before_operation(const node* root, int32_t choice, int32_t valu
   int32_t values[kPaths];
   PathKind kinds[kPaths];
   values[0] = value;
-  kinds[0] = kind_of(choice);
+  kinds[0] = path_kind_of(choice);
   for (size_t k = count_; k > 0; --k) {
     values[k] = passes_[k - 1].value;
-    kinds[k] = kind_of(passes_[k - 1].choice);
+    kinds[k] = path_kind_of(passes_[k - 1].choice);
     // From here on each pass's end counts from the end of the one before.
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }

@@ -179,7 +179,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
     }
     const std::string v = std::to_string(pass.value);
     operation_ = name + " " + v;
-    const Descent how = choice == 1 ? Descent::insert : Descent::find;
+    const PathKind how = path_kind_of(choice);
     bool found = false;
     path_ = descent(root, pass.value, how, &found);
     std::string where =

@@ -1,11 +1,11 @@
 #include "trace_words.h"
 
-std::vector<const node*> descent(const node* root, int32_t value, Descent how, bool* found) {
+std::vector<const node*> descent(const node* root, int32_t value, PathKind how, bool* found) {
   std::vector<const node*> path;
   *found = false;
   for (const node* n = root; n != nullptr; n = n->data < value ? n->right : n->left) {
     path.push_back(n);
-    if (how == Descent::find && n->data == value) {
+    if (how != PathKind::insertion && n->data == value) {
       *found = true;
       break;
     }
@@ -13,7 +13,7 @@ std::vector<const node*> descent(const node* root, int32_t value, Descent how, b
   return path;
 }
 
-std::string path_text(const std::vector<const node*>& path, int32_t value, Descent how) {
+std::string path_text(const std::vector<const node*>& path, int32_t value, PathKind how) {
   const std::string v = std::to_string(value);
   std::string text;
   for (const node* n : path) {
@@ -26,7 +26,7 @@ std::string path_text(const std::vector<const node*>& path, int32_t value, Desce
     } else if (n->data > value) {
       text.append(v).append(" < ").append(d).append(", left)");
     } else {
-      text += how == Descent::insert ? "equal, left)" : "equal)";
+      text += how == PathKind::insertion ? "equal, left)" : "equal)";
     }
   }
   return text;

@@ -1,5 +1,5 @@
 // avl: an interactive console program over an AVL tree of integers.
-#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "console.h"
 #include "menu_loop.h"
 #include "options.h"
+#include "picture_files.h"
 #include "trace.h"
 #include "trace_terminal.h"
 
@@ -25,17 +26,31 @@ namespace {
 
 node* root = nullptr;  // The one tree of the run; empty at start.
 
-// Writes "avl: <what>" as a line on standard error, in one write and without
-// taking memory, which may be what ran out.
+// Writes "avl: <what>" as a line on standard error, whole and in one write,
+// without taking memory, which may be what ran out.
 void report(const std::string& what) {
-  char line[512];
-  const size_t room = sizeof line - 6;
-  const size_t length = what.size() < room ? what.size() : room;
   constexpr std::string_view kPrefix = "avl: ";
-  std::copy(kPrefix.begin(), kPrefix.end(), line);
-  std::copy(what.begin(), what.begin() + static_cast<std::ptrdiff_t>(length), line + 5);
-  line[5 + length] = '\n';
-  (void)!::write(STDERR_FILENO, line, length + 6);
+  iovec parts[] = {{const_cast<char*>(kPrefix.data()), kPrefix.size()},
+                   {const_cast<char*>(what.data()), what.size()},
+                   {const_cast<char*>("\n"), 1}};
+  iovec* next = parts;
+  int left = 3;
+  while (left > 0) {
+    const ssize_t n = ::writev(STDERR_FILENO, next, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    // A long line may go in pieces: go on after what was written.
+    size_t done = static_cast<size_t>(n);
+    while (left > 0 && done >= next->iov_len) {
+      done -= next->iov_len;
+      ++next;
+      --left;
+    }
+    if (left > 0) {
+      next->iov_base = static_cast<char*>(next->iov_base) + done;
+      next->iov_len -= done;
+    }
+  }
 }
 
 // Sends all output on its way; returns `status`, or kStatusTrouble after telling
@@ -46,18 +61,6 @@ int finish(int status) {
   if (!io.failed()) return status;
   report(io.failure());
   return kStatusTrouble;
-}
-
-// Returns true when `path` is a directory, made now if it was not there.
-bool usable_directory(const std::string& path) {
-  if (mkdir(path.c_str(), 0777) != 0 && errno != EEXIST) return false;
-  struct stat info {};
-  if (stat(path.c_str(), &info) != 0) return false;
-  if (!S_ISDIR(info.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace
@@ -80,14 +83,18 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Trace> trace;
   StepPauses pauses;
+  PictureFiles pictures;
   if (options.trace || !options.trace_dir.empty()) {
     if (options.step && !pauses.open()) {
       report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
     }
-    if (!options.trace_dir.empty() && !usable_directory(options.trace_dir)) {
-      report("cannot write pictures to '" + options.trace_dir + "': " + std::strerror(errno));
-      return kStatusTrouble;
+    if (!options.trace_dir.empty()) {
+      const std::string trouble = pictures.open(options.trace_dir);
+      if (!trouble.empty()) {
+        report(trouble);
+        return kStatusTrouble;
+      }
     }
     trace.reset(new (std::nothrow) Trace(options.trace_format, 0, STDERR_FILENO));
     if (trace == nullptr) {
@@ -96,7 +103,7 @@ int main(int argc, char** argv) {
       trace->set_colour(
           use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
       if (options.step) trace->set_pauses(&pauses);
-      trace->set_picture_directory(options.trace_dir);
+      if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
       trace->set_files_only(!options.trace);
     }
   }

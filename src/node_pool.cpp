@@ -139,15 +139,50 @@ bool NodePool::extend_fresh() noexcept {
   return true;
 }
 
+char* NodePool::map_largest(size_t* size) noexcept {
+  // A whole aligned chunk first, which a huge page can back; then whatever
+  // smaller piece the system still grants, down to a single page.
+  *size = kChunkSize;
+  if (char* memory = map_aligned(kChunkSize, kChunkSize)) return memory;
+  ++refused_requests_;
+  for (size_t size_now = kChunkSize; size_now >= kPage; size_now /= 2) {
+    if (char* memory = map_aligned(size_now, kPage)) {
+      *size = size_now;
+      return memory;
+    }
+    ++refused_requests_;
+  }
+  return nullptr;
+}
+
+char* NodePool::map_page_after_refusal() noexcept {
+  const bool just_refused = !exhausted_;  // by map_largest(), a page included
+  if (just_refused) {
+    exhausted_ = true;
+    refusals_waited_ = 0;
+    refusals_to_wait_ = 1;
+  }
+  const bool gave_back = give_back_ != nullptr && give_back_();
+  if (!gave_back && (just_refused || ++refusals_waited_ < refusals_to_wait_)) return nullptr;
+  refusals_waited_ = 0;
+  char* const memory = map_aligned(kPage, kPage);
+  if (memory != nullptr) {
+    exhausted_ = false;
+    refusals_to_wait_ = 1;
+    return memory;
+  }
+  ++refused_requests_;
+  if (refusals_to_wait_ < 64) refusals_to_wait_ *= 2;
+  return nullptr;
+}
+
 bool NodePool::add_chunk() noexcept {
   finish_chunk();
-  // A whole aligned chunk first, which a huge page can back; then whatever
-  // smaller piece the system still grants.
-  char* memory = map_aligned(kChunkSize, kChunkSize);
-  size_t size = kChunkSize;
-  while (memory == nullptr && size > kPage) {
-    memory = map_aligned(size, kPage);
-    if (memory == nullptr) size /= 2;
+  size_t size = kPage;
+  char* memory = exhausted_ ? nullptr : map_largest(&size);
+  if (memory == nullptr) {
+    size = kPage;
+    memory = map_page_after_refusal();
   }
   if (memory == nullptr) return false;
   // Filled page by page until it is full: a huge page now would count 2 MiB

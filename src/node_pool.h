@@ -16,6 +16,12 @@
 // costs only the 4 KiB pages it has touched. Under an address-space or
 // data-size limit that a 2 MiB chunk would pass, smaller chunks are taken,
 // down to one page, so the pool stores as many nodes as the limit allows.
+//
+// Once even one page is refused, the pool asks again only when asking could
+// succeed: right after the process gave memory back (see
+// set_memory_pressure()), or, in case the whole system was short, after 1,
+// 2, 4, ... up to 64 refused allocations in a row. A refused allocation in
+// between costs no system call.
 #ifndef NODE_POOL_H_
 #define NODE_POOL_H_
 
@@ -55,6 +61,15 @@ class NodePool {
   // node allocation fail with it.
   void set_refusal(bool (*refuse)()) { refuse_ = refuse; }
 
+  // When the system refuses memory for nodes, `give_back` is called first:
+  // whatever else in the process holds memory it can do without (the trace)
+  // returns it to the system, and the pool asks once more when it returns
+  // true. nullptr removes it.
+  void set_memory_pressure(bool (*give_back)()) { give_back_ = give_back; }
+
+  // Returns how many times the system was asked for memory and refused.
+  size_t refused_requests() const { return refused_requests_; }
+
  private:
   struct FreeSlot {
     FreeSlot* next;
@@ -77,6 +92,11 @@ class NodePool {
   // chunk; returns false when the system has no memory left even for a page.
   bool extend_fresh() noexcept;
   bool add_chunk() noexcept;
+  // Returns the start of fresh memory of `*size` bytes, trying smaller sizes
+  // down to one page, or nullptr.
+  char* map_largest(size_t* size) noexcept;
+  // Returns one fresh page when asking now could succeed, else nullptr.
+  char* map_page_after_refusal() noexcept;
   void finish_chunk() noexcept;
 
   FreeSlot* free_ = nullptr;
@@ -85,8 +105,13 @@ class NodePool {
   char* chunk_end_ = nullptr;
   Chunk* chunks_ = nullptr;  // newest first
   size_t in_use_ = 0;
+  size_t refused_requests_ = 0;
+  bool exhausted_ = false;         // the last request for memory, one page, was refused
+  unsigned refusals_waited_ = 0;   // allocations refused without asking since then
+  unsigned refusals_to_wait_ = 1;  // how many to refuse so before asking again
   bool huge_pages_ = true;
   bool (*refuse_)() = nullptr;
+  bool (*give_back_)() = nullptr;
 };
 
 // The pool the tree's nodes come from. Constant-initialised, so it is ready

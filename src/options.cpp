@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell_quote.h"
+
 const char kUsage[] =
     "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--trace-dir=DIR]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
@@ -24,48 +26,6 @@ const char kUsage[] =
     "\n"
     "Exit status: 0 when you decline to continue or the input ends, 1 after\n"
     "choice 7 (EXIT), 2 on a wrong command line or a failing stream.\n";
-
-namespace {
-
-// Returns `arg` in single quotes, fit to be shown on one line of a terminal:
-// control bytes, the quote and the backslash are written as C escapes, and
-// the whole is then given in the shell's $'...' form, as coreutils does.
-std::string quoted(std::string_view arg) {
-  std::string plain = "'", escaped = "$'";
-  bool needs_escapes = false;
-  for (const char ch : arg) {
-    const auto c = static_cast<unsigned char>(ch);
-    plain += ch;
-    switch (c) {
-      case '\n':
-        escaped += "\\n";
-        break;
-      case '\t':
-        escaped += "\\t";
-        break;
-      case '\\':  // literal within plain quotes, escaped within $'...'
-        escaped += "\\\\";
-        continue;
-      case '\'':
-        escaped += "\\'";
-        break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          static constexpr char kHex[] = "0123456789abcdef";
-          escaped += "\\x";
-          escaped += kHex[c >> 4];
-          escaped += kHex[c & 15];
-        } else {
-          escaped += ch;
-          continue;
-        }
-    }
-    needs_escapes = true;
-  }
-  return needs_escapes ? escaped + "'" : plain + "'";
-}
-
-}  // namespace
 
 Options parse_options(int argc, const char* const* argv) {
   Options options;
@@ -93,7 +53,8 @@ Options parse_options(int argc, const char* const* argv) {
         options.colour = ColourChoice::never;
       } else {
         options.action = Options::Action::mistake;
-        options.mistake = "unknown colour choice " + quoted(when) + " (auto, always or never)";
+        options.mistake =
+            "unknown colour choice " + shell_quoted(when) + " (auto, always or never)";
       }
     } else if (arg == "--step") {
       options.step = true;
@@ -105,13 +66,13 @@ Options parse_options(int argc, const char* const* argv) {
       }
     } else if (arg.substr(0, 8) == "--trace=") {
       options.action = Options::Action::mistake;
-      options.mistake = "unknown trace format " + quoted(arg.substr(8)) + " (text or dot)";
+      options.mistake = "unknown trace format " + shell_quoted(arg.substr(8)) + " (text or dot)";
     } else if (arg.size() > 1 && arg[0] == '-') {
       options.action = Options::Action::mistake;
-      options.mistake = "unknown option " + quoted(arg);
+      options.mistake = "unknown option " + shell_quoted(arg);
     } else {
       options.action = Options::Action::mistake;
-      options.mistake = "unexpected argument " + quoted(arg);
+      options.mistake = "unexpected argument " + shell_quoted(arg);
     }
     if (options.action == Options::Action::mistake) break;  // the first mistake is named
   }

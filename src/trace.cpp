@@ -1,6 +1,9 @@
 #include "trace.h"
 
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +13,7 @@
 #include <new>
 
 #include "console.h"
+#include "node_pool.h"
 #include "trace_words.h"
 
 namespace {
@@ -70,6 +74,17 @@ const node* parent_and_copies(const node* n, const node* target, int32_t value, 
   return found != nullptr ? found : below_left != nullptr ? below_left : below_right;
 }
 
+// Empties `*text`; gives its buffer back when it is large, so that a block
+// drawn once for a large tree does not hold memory for the rest of the run.
+void release_large(std::string* text) {
+  constexpr size_t kKeep = size_t{16} << 10;
+  if (text->capacity() > kKeep) {
+    std::string().swap(*text);
+  } else {
+    text->clear();
+  }
+}
+
 }  // namespace
 
 Trace::Trace(TraceFormat format, size_t width, int fd)
@@ -80,17 +95,47 @@ Trace::Trace(TraceFormat format, size_t width, int fd)
       shares_terminal_(same_file_as_standard_output(fd)) {
   active_trace = this;
   tree_event_hook = on_tree_event;
+  node_pool().set_memory_pressure(give_back_memory);
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
     : width_(width), stream_(sink), format_(format), shares_terminal_(shares_terminal) {
   active_trace = this;
   tree_event_hook = on_tree_event;
+  node_pool().set_memory_pressure(give_back_memory);
 }
 
 Trace::~Trace() {
+  node_pool().set_memory_pressure(nullptr);
   tree_event_hook = nullptr;
   active_trace = nullptr;
+}
+
+bool Trace::give_back_memory() noexcept {
+  bool gave_back = false;
+  if (active_trace != nullptr) {
+    Trace& t = *active_trace;
+    const size_t held = t.block_.capacity() + t.operation_.capacity() + t.caption_.capacity() +
+                        t.path_.capacity() + t.rotated_.capacity();
+    try {
+      // Copied anew, each lands low in the heap, so that its old place can go
+      // back with the free top of the heap.
+      std::string(t.block_).swap(t.block_);
+      std::string(t.operation_).swap(t.operation_);
+      std::vector<std::string>(t.caption_).swap(t.caption_);
+      std::vector<const node*>(t.path_).swap(t.path_);
+      std::vector<const node*>(t.rotated_).swap(t.rotated_);
+    } catch (const std::bad_alloc&) {
+      // Each keeps what it held; what was copied anew stays so.
+    }
+    gave_back = held != t.block_.capacity() + t.operation_.capacity() + t.caption_.capacity() +
+                            t.path_.capacity() + t.rotated_.capacity();
+  }
+#if defined(__GLIBC__)
+  // The heap's free top goes back to the system, which free() alone may keep.
+  gave_back = malloc_trim(0) == 1 || gave_back;
+#endif
+  return gave_back;
 }
 
 void Trace::out_of_memory() noexcept {
@@ -325,8 +370,8 @@ void Trace::draw(Picture picture, const std::string& what) {
   }
   caption_.clear();
   std::string dot;
-  if (format_ == TraceFormat::dot || !directory_.empty()) dot = draw_dot(picture, name, caption);
-  if (!directory_.empty()) write_picture_file(dot, what);
+  if (format_ == TraceFormat::dot || pictures_wanted()) dot = draw_dot(picture, name, caption);
+  if (pictures_wanted()) write_picture_file(dot, what);
   if (format_ == TraceFormat::dot) {
     block_ += dot;
     return;
@@ -374,25 +419,17 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
 }
 
 void Trace::write_picture_file(const std::string& dot, const std::string& what) {
-  char number[16];
-  std::snprintf(number, sizeof number, "%04d", pictures_);
-  std::string file = directory_ + "/" + number;
-  if (!operation_.empty()) {
-    std::string slug = operation_;
-    for (char& c : slug) c = c == ' ' ? '-' : c;
-    file += "-" + slug;
+  if (files_->write(picture_file_name(pictures_, operation_, what == "done" ? "" : what), dot)) {
+    return;
   }
-  if (what != "done") file += "-" + what;
-  file += ".dot";
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return;  // like a failing trace stream, it ends nothing
-  TraceStream(fd).write(dot);
-  close(fd);
+  // Said once, in the stream's order, after what the dialogue wrote.
+  console().flush();
+  if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
 }
 
 void Trace::send_block() {
   if (block_.empty() || files_only_) {
-    block_.clear();
+    release_large(&block_);
     return;
   }
   Console& io = console();
@@ -414,6 +451,6 @@ void Trace::send_block() {
   }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);
-  block_.clear();
+  release_large(&block_);
   if (pauses_ != nullptr && stream_.working()) pauses_->pause();
 }

@@ -21,6 +21,7 @@
 
 #include "avl_tree.h"
 #include "menu_loop.h"
+#include "picture_files.h"
 #include "trace_stream.h"
 #include "trace_terminal.h"
 #include "tree_drawing.h"
@@ -62,9 +63,10 @@ class Trace {
   void set_colour(bool on) { colour_ = on; }
   // Pauses after every block (--step); `pauses` must outlive the trace.
   void set_pauses(StepPauses* pauses) { pauses_ = pauses; }
-  // Also writes every picture, as Graphviz, to its own file in `directory`,
-  // named so that they sort in step order ("0003-insert-30.dot").
-  void set_picture_directory(const std::string& directory) { directory_ = directory; }
+  // Also writes every picture, as Graphviz, to its own file in `*files`,
+  // named so that they sort in step order ("0003-insert-30.dot"); `files`
+  // must outlive the trace.
+  void set_picture_files(PictureFiles* files) { files_ = files; }
   // Writes nothing to its stream, only the picture files.
   void set_files_only(bool on) { files_only_ = on; }
 
@@ -76,6 +78,9 @@ class Trace {
   static void before_action(const MenuPass& pass, const node* root, void* self);
   static void after_action(const MenuPass& pass, const node* root, void* self);
   static void on_tree_event(const TreeEvent& event);
+  // Gives the memory the trace can do without back to the system, when the
+  // tree's nodes find none; returns true when it gave back any.
+  static bool give_back_memory() noexcept;
 
   void begin_pass(const MenuPass& pass, const node* root);
   void end_pass(const MenuPass& pass, const node* root);
@@ -97,13 +102,14 @@ class Trace {
   void guarded(Work work) noexcept;
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
-  bool active() const { return !stopped_ && (stream_.working() || !directory_.empty()); }
+  bool pictures_wanted() const { return files_ != nullptr && files_->working(); }
+  bool active() const { return !stopped_ && (stream_.working() || pictures_wanted()); }
 
   // Settings.
   size_t width_;
   TraceStream stream_;
   StepPauses* pauses_ = nullptr;
-  std::string directory_;
+  PictureFiles* files_ = nullptr;
   TraceFormat format_;
   bool follow_terminal_ = false;  // width_ is read again before every block
   bool shares_terminal_ = false;

@@ -24,31 +24,31 @@ struct Dialogue {
   int status;
 };
 
-// The ways to trace a run, each of which must leave the dialogue as it is.
+// A fresh directory for one run's picture files; removed afterwards.
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char directory[] = "/tmp/avl-pictures-XXXXXX";
+    path = mkdtemp(directory) != nullptr ? directory : "";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+};
+
+// The ways to trace a run, each of which must leave the dialogue as it is;
+// "DIR" stands for a fresh picture directory.
 const std::vector<std::vector<std::string>>& traced_option_sets() {
-  // Where the picture files go; removed when the tests end.
-  struct Scratch {
-    std::string path;
-    Scratch() {
-      char directory[] = "/tmp/avl-pictures-XXXXXX";
-      path = mkdtemp(directory) != nullptr ? directory : "";
-    }
-    ~Scratch() {
-      std::error_code ignored;
-      if (!path.empty()) std::filesystem::remove_all(path, ignored);
-    }
+  static const std::vector<std::vector<std::string>> sets = {
+      {"--trace"},
+      {"--trace=dot"},
+      {"--trace", "--color=always"},
+      {"--trace=dot", "--trace-dir=DIR"},
+      {"--trace-dir=DIR"},
   };
-  static const Scratch scratch;
-  static const std::vector<std::vector<std::string>> sets = [] {
-    const std::string pictures = scratch.path;
-    return std::vector<std::vector<std::string>>{
-        {"--trace"},
-        {"--trace=dot"},
-        {"--trace", "--color=always"},
-        {"--trace=dot", "--trace-dir=" + pictures},
-        {"--trace-dir=" + pictures},
-    };
-  }();
   return sets;
 }
 
@@ -64,8 +64,12 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues, bool every_way = t
     EXPECT_EQ(run.err, "");
     for (const std::vector<std::string>& options : traced_option_sets()) {
       if (!every_way && options != traced_option_sets().front()) continue;
+      const Scratch pictures;
       Surroundings traced;
       traced.args = options;
+      for (std::string& arg : traced.args) {
+        if (arg == "--trace-dir=DIR") arg = "--trace-dir=" + pictures.path;
+      }
       const std::string option = options[0] + (options.size() > 1 ? " " + options[1] : "");
       ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
       EXPECT_FALSE(with_trace.timed_out);
@@ -342,7 +346,7 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"--trace-dir=/proc/none/x"},
        "7",
        "",
-       "avl: cannot write pictures to '/proc/none/x': No such file or directory\n",
+       "avl: cannot make the picture directory '/proc/none/x': No such file or directory\n",
        2},
       {{"-t", "--color=never", "--color"}, "7", M + kTerminated, "", 1},
   };

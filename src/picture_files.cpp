@@ -1,0 +1,160 @@
+#include "picture_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <new>
+
+#include "shell_quote.h"
+
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Blocks SIGXFSZ while a file is written: a write past the file-size limit
+// then fails with EFBIG instead of ending the process, and the signal it
+// raised is taken off before the mask is restored.
+class QuietFileSizeSignal {
+ public:
+  QuietFileSizeSignal() {
+    sigemptyset(&one_);
+    sigaddset(&one_, SIGXFSZ);
+    blocked_ =
+        sigprocmask(SIG_BLOCK, &one_, &previous_) == 0 && sigismember(&previous_, SIGXFSZ) == 0;
+  }
+  ~QuietFileSizeSignal() {
+    if (!blocked_) return;
+    sigset_t pending;
+    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
+      const timespec now{0, 0};
+      while (sigtimedwait(&one_, nullptr, &now) < 0 && errno == EINTR) {
+      }
+    }
+    sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  QuietFileSizeSignal(const QuietFileSizeSignal&) = delete;
+  QuietFileSizeSignal& operator=(const QuietFileSizeSignal&) = delete;
+
+ private:
+  sigset_t one_;
+  sigset_t previous_;
+  bool blocked_ = false;
+};
+
+}  // namespace
+
+PictureFiles::~PictureFiles() {
+  if (dir_fd_ >= 0) close(dir_fd_);
+}
+
+std::string PictureFiles::open(const std::string& directory) {
+  shown_ = shell_quoted(directory);
+  if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+    return "cannot make the picture directory " + shown_ + ": " + std::strerror(errno);
+  }
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    return "cannot write pictures to " + shown_ + ": " + std::strerror(errno);
+  }
+  if (faccessat(fd, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+    const int error = errno;
+    close(fd);
+    return "cannot write pictures to " + shown_ + ": " + std::strerror(error);
+  }
+  // An earlier run's pictures would mix with this one's: refused, not removed,
+  // since they may be all that is left of another lesson.
+  const int listing = dup(fd);
+  DIR* const entries = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (entries == nullptr) {
+    const int error = errno;
+    if (listing >= 0) close(listing);
+    close(fd);
+    return "cannot read the picture directory " + shown_ + ": " + std::strerror(error);
+  }
+  std::string earlier;
+  while (const dirent* entry = readdir(entries)) {
+    if (is_picture_file_name(entry->d_name)) {
+      earlier = entry->d_name;
+      break;
+    }
+  }
+  closedir(entries);
+  if (!earlier.empty()) {
+    close(fd);
+    return shown_ + " holds the pictures of an earlier run (" + shell_quoted(earlier) +
+           " and maybe more): remove them or name another directory";
+  }
+  dir_fd_ = fd;
+  return "";
+}
+
+bool PictureFiles::write(const std::string& name, std::string_view text) noexcept {
+  if (!working()) return false;
+  const int saved_errno = errno;
+  QuietFileSizeSignal quiet;
+  // O_EXCL: never onto an existing file, and never through a link;
+  // O_NONBLOCK: nothing that is not a plain new file can hold the dialogue up.
+  const int fd = openat(dir_fd_, name.c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  int error = fd < 0 ? errno : 0;
+  size_t done = 0;
+  while (fd >= 0 && error == 0 && done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      error = n < 0 ? errno : ENOSPC;
+    }
+  }
+  if (fd >= 0 && close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
+  if (error != 0) {
+    if (fd >= 0) unlinkat(dir_fd_, name.c_str(), 0);  // no empty or cut picture stays
+    stopped_ = true;
+    try {
+      failure_ = "pictures stop here: cannot write " + shell_quoted(name) + " in " + shown_ + ": " +
+                 std::strerror(error);
+    } catch (const std::bad_alloc&) {
+      failure_.clear();  // not even the reason fits in memory; they stop all the same
+    }
+  }
+  errno = saved_errno;
+  return error == 0;
+}
+
+std::string picture_file_name(int number, const std::string& operation, const std::string& what) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  std::string name;
+  if (digits.size() > 4) name += static_cast<char>('a' + (digits.size() - 5));
+  name += digits;
+  if (!operation.empty()) {
+    name += '-';
+    for (const char c : operation) name += c == ' ' ? '-' : c;
+  }
+  if (!what.empty()) name += "-" + what;
+  return name + ".dot";
+}
+
+bool is_picture_file_name(std::string_view name) {
+  size_t at = 0;
+  size_t wanted = 4;
+  if (!name.empty() && name[0] >= 'a' && name[0] <= 'f') {
+    wanted = 5 + static_cast<size_t>(name[0] - 'a');
+    at = 1;
+  }
+  size_t digits = 0;
+  while (at + digits < name.size() && is_digit(name[at + digits])) ++digits;
+  if (digits != wanted) return false;
+  const std::string_view rest = name.substr(at + digits);
+  constexpr std::string_view kEnd = ".dot";
+  return (rest == kEnd || (rest.size() > kEnd.size() && rest[0] == '-')) &&
+         rest.substr(rest.size() - kEnd.size()) == kEnd;
+}

@@ -155,6 +155,11 @@ bool is_picture_file_name(std::string_view name) {
   if (digits != wanted) return false;
   const std::string_view rest = name.substr(at + digits);
   constexpr std::string_view kEnd = ".dot";
-  return (rest == kEnd || (rest.size() > kEnd.size() && rest[0] == '-')) &&
-         rest.substr(rest.size() - kEnd.size()) == kEnd;
+  if (rest == kEnd) return true;
+  if (rest.size() <= kEnd.size() || rest.substr(rest.size() - kEnd.size()) != kEnd) return false;
+  for (const std::string_view operation :
+       {"-insert", "-delete", "-search", "-inorder", "-preorder", "-postorder"}) {
+    if (rest.substr(0, operation.size()) == operation) return true;
+  }
+  return false;
 }

@@ -53,7 +53,8 @@ class PictureFiles {
 // for any length of lesson.
 std::string picture_file_name(int number, const std::string& operation, const std::string& what);
 
-// Returns true when `name` is one that picture_file_name() makes.
+// Returns true when `name` is one that picture_file_name() makes for an
+// operation of the menu.
 bool is_picture_file_name(std::string_view name);
 
 #endif  // PICTURE_FILES_H_

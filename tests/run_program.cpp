@@ -1,6 +1,7 @@
 #include "run_program.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -97,6 +98,14 @@ ProgramRun run_program(const std::string& path, const std::string& input,
       const rlimit limit{static_cast<rlim_t>(where.error_size_limit),
                          static_cast<rlim_t>(where.error_size_limit)};
       setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    for (const auto& [resource, value] : where.limits) {
+      const rlimit limit{static_cast<rlim_t>(value), static_cast<rlim_t>(value)};
+      setrlimit(resource, &limit);
+    }
+    if (where.as_nobody && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
+      _exit(126);
     }
     for (const auto& [name, value] : where.environment) {
       if (value.empty()) {

@@ -48,6 +48,8 @@ struct Surroundings {
   std::vector<std::string> args;    // arguments after the program's name
   std::vector<std::pair<std::string, std::string>> environment;  // set, or unset when empty
   int timeout_ms = 20000;                                        // then the child is killed
+  std::vector<std::pair<int, long>> limits;  // setrlimit(resource, value) in the child
+  bool as_nobody = false;  // run as user and group 65534 when the tests run as root
 };
 
 // Runs `path` with `input` in `where` and returns what it wrote.

@@ -1,0 +1,117 @@
+// The dialogue where memory is short or plentiful: past the pool's first
+// chunk, and under address-space and data-size limits, where a refused node
+// is the allocation message and nothing worse.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dialogue_texts.h"
+#include "run_program.h"
+
+namespace {
+
+using namespace texts;
+
+// Distinct values in a random order.
+std::vector<int32_t> distinct_values(size_t count, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::set<int32_t> seen;
+  std::vector<int32_t> values;
+  while (values.size() < count) {
+    const auto v = static_cast<int32_t>(rng());
+    if (seen.insert(v).second) values.push_back(v);
+  }
+  return values;
+}
+
+std::string insertions_then_inorder(const std::vector<int32_t>& values) {
+  std::string input;
+  for (const int32_t v : values) input += "1 " + std::to_string(v) + " y\n";
+  return input + "4 n\n";
+}
+
+// The dialogue's bytes when the first `stored` of `values` go in and every
+// later one is refused.
+std::string expected_output(const std::vector<int32_t>& values, size_t stored) {
+  std::string output;
+  for (size_t i = 0; i < values.size(); ++i) {
+    output += kMenu + kValue + (i < stored ? "" : kNoMemory) + kAgain;
+  }
+  std::vector<int32_t> kept(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(stored));
+  std::sort(kept.begin(), kept.end());
+  output += kMenu;
+  for (const int32_t v : kept) output += std::to_string(v) + " ";
+  return output + kAgain;
+}
+
+size_t refusals(const std::string& output) {
+  size_t count = 0;
+  for (size_t at = output.find(kNoMemory); at != std::string::npos;
+       at = output.find(kNoMemory, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// Returns the smallest limit of `resource`, in steps of 16 KiB, under which
+// the program still runs a dialogue that stores nothing.
+long smallest_working_limit(int resource) {
+  long low = 0, high = long{256} << 20;
+  while (high - low > (16 << 10)) {
+    const long middle = (low + high) / 2;
+    Surroundings where;
+    where.limits = {{resource, middle}};
+    const ProgramRun run = run_program(AVL_BINARY, "7", where);
+    (run.status == 1 && run.out == kMenu + kTerminated ? high : low) = middle;
+  }
+  return high;
+}
+
+TEST(MemoryLimits, ATreePastThePoolsFirstChunk) {
+  // A chunk holds 65,535 nodes: the 65,536th opens the next one.
+  const std::vector<int32_t> values = distinct_values(70000, 7);
+  const ProgramRun run = run_program(AVL_BINARY, insertions_then_inorder(values));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.out == expected_output(values, values.size()));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
+  const std::vector<int32_t> values = distinct_values(20000, 11);
+  const std::string input = insertions_then_inorder(values);
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data size");
+    const long base = smallest_working_limit(resource);
+    // Room for about 20,000 x 32 bytes stores them all; less stores fewer,
+    // each refusal the message, and the ones stored stay whole.
+    struct Case {
+      long room;
+      size_t at_least, at_most;
+    };
+    const Case cases[] = {
+        {20000 * 32 * 5 / 4 + (256 << 10), 20000, 20000},
+        {(128 << 10) + 200 * 32, 1, 19999},
+        {0, 0, 19999},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE("room " + std::to_string(c.room));
+      Surroundings where;
+      where.limits = {{resource, base + c.room}};
+      const ProgramRun run = run_program(AVL_BINARY, input, where);
+      EXPECT_FALSE(run.timed_out);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      const size_t stored = values.size() - refusals(run.out);
+      EXPECT_GE(stored, c.at_least);
+      EXPECT_LE(stored, c.at_most);
+      EXPECT_TRUE(run.out == expected_output(values, stored));
+    }
+  }
+}
+
+}  // namespace

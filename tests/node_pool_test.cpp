@@ -1,0 +1,140 @@
+// The node pool at its edges: the last page under a memory limit, what a
+// refused allocation costs once memory is gone, memory given back by
+// others, and a tree far past one chunk.
+#include "node_pool.h"
+
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <random>
+
+#include "avl_tree.h"
+#include "tree_invariants.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+constexpr size_t kPage = 4096;
+constexpr size_t kSlotsPerPage = kPage / NodePool::kSlotSize;
+
+// What a child process saw of a pool under an address-space limit.
+struct LimitedRun {
+  size_t slots = 0;            // handed out before the first refusal
+  size_t asks = 0;             // requests the system refused, by then
+  size_t later_asks = 0;       // requests refused during 1,000 more allocations
+  size_t after_give_back = 0;  // slots handed out once memory was given back
+};
+
+// The memory a pressure hook gives back, and whether it has.
+void* spare = nullptr;
+bool give_back_spare() {
+  if (spare == nullptr) return false;
+  munmap(spare, 4 * kPage);
+  spare = nullptr;
+  return true;
+}
+
+// Runs a fresh pool in a child process whose address space may grow by
+// `pages` pages at most. With `hook`, four more pages are mapped first and
+// given back when the pool runs short.
+LimitedRun run_limited(size_t pages, bool hook) {
+  int channel[2];
+  if (pipe(channel) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(channel[0]);
+    static NodePool pool;  // never destroyed: the child ends with _exit
+    LimitedRun seen;
+    if (hook) {
+      spare = mmap(nullptr, 4 * kPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    }
+    long size_pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(statm, "%ld", &size_pages) != 1) size_pages = 0;
+      std::fclose(statm);
+    }
+    const rlim_t bytes = (static_cast<rlim_t>(size_pages) + pages) * kPage;
+    const rlimit limit{bytes, bytes};
+    if (size_pages == 0 || setrlimit(RLIMIT_AS, &limit) != 0) _exit(3);
+    while (pool.allocate() != nullptr) ++seen.slots;
+    seen.asks = pool.refused_requests();
+    if (hook) {
+      pool.set_memory_pressure(give_back_spare);
+      while (pool.allocate() != nullptr) ++seen.after_give_back;
+    }
+    const size_t before = pool.refused_requests();
+    for (int i = 0; i < 1000; ++i) (void)pool.allocate();
+    seen.later_asks = pool.refused_requests() - before;
+    _exit(write(channel[1], &seen, sizeof seen) == sizeof seen ? 0 : 4);
+  }
+  close(channel[1]);
+  LimitedRun seen;
+  const bool got = read(channel[0], &seen, sizeof seen) == sizeof seen;
+  close(channel[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  return seen;
+}
+
+TEST(NodePool, UnderALimitEveryLastPageHoldsNodes) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#else
+  // Every page of room holds nodes, less one slot per chunk for its header:
+  // 7 pages are a chunk of 4, one of 2 and one of 1.
+  for (const size_t pages : {1, 3, 7}) {
+    SCOPED_TRACE(std::to_string(pages) + " pages");
+    const LimitedRun run = run_limited(pages, false);
+    EXPECT_GE(run.slots, pages * (kSlotsPerPage - 1));
+    EXPECT_LE(run.slots, pages * kSlotsPerPage);
+    // Once not even a page is granted, refusals cost few requests.
+    EXPECT_LE(run.later_asks, 30u);
+    EXPECT_GE(run.later_asks, 1u);  // the system is asked now and then
+  }
+#endif
+}
+
+TEST(NodePool, MemoryGivenBackUnderPressureIsUsed) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#else
+  const LimitedRun run = run_limited(2, true);
+  EXPECT_GE(run.slots, 2 * (kSlotsPerPage - 1));
+  EXPECT_GE(run.after_give_back, 4 * (kSlotsPerPage - 1));
+  EXPECT_LE(run.after_give_back, 4 * kSlotsPerPage);
+#endif
+}
+
+TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
+  // Past 2^21 values, in more than 32 chunks; then emptied again, which
+  // reuses every slot.
+  constexpr int kCount = (1 << 21) + 1000;
+  std::mt19937 rng(5);
+  node* root = nullptr;
+  for (int i = 0; i < kCount; ++i) root = insert(root, static_cast<int32_t>(rng() >> 1));
+  EXPECT_EQ(node_pool().in_use(), size_t{kCount});
+  EXPECT_EQ(tree_fault(root), "");
+  const std::vector<int32_t> values = inorder_values(root);
+  EXPECT_EQ(values.size(), size_t{kCount});
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  for (int i = 0; i < kCount; i += 2) root = deleteNode(root, values[i]);
+  EXPECT_EQ(tree_fault(root), "");
+  for (int i = 0; i < kCount / 2; ++i) root = insert(root, -i);
+  EXPECT_EQ(tree_fault(root), "");
+  destroy_tree(root);
+  EXPECT_EQ(node_pool().in_use(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The picture files of --trace-dir in hostile surroundings: whatever already
+// sits in the directory, however long its name, however little room is left,
+// the dialogue runs as untraced, and no picture is lost without a word.
+#include "picture_files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lesson of three insertions with a double rotation, a search and the
+// pre-order: seven pictures.
+constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 3 2 y 5 y 7\n";
+constexpr int kLessonPictures = 7;
+
+struct Scratch {
+  std::string path;
+  Scratch() {
+    char directory[] = "/tmp/avl-files-XXXXXX";
+    path = mkdtemp(directory) != nullptr ? directory : "";
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+};
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> files_in(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ProgramRun run_with_pictures(const std::string& directory, Surroundings where = {}) {
+  where.args.push_back("--trace-dir=" + directory);
+  where.timeout_ms = 5000;
+  return run_program(AVL_BINARY, kLesson, where);
+}
+
+TEST(PictureFiles, WhatAlreadyLiesInTheDirectoryIsNeverWrittenThrough) {
+  const std::string plain = run_program(AVL_BINARY, kLesson).out;
+  struct Case {
+    const char* name;
+    void (*plant)(const std::string& directory, const std::string& victim);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& d,
+                    const std::string&) { mkfifo((d + "/0001-insert-3.dot").c_str(), 0666); }},
+      {"a link to another file",
+       [](const std::string& d, const std::string& victim) {
+         fs::create_symlink(victim, d + "/0001-insert-3.dot");
+       }},
+      {"a dangling link",
+       [](const std::string& d, const std::string&) {
+         fs::create_symlink(d + "/nowhere", d + "/0002-insert-1.dot");
+       }},
+      {"an earlier lesson's picture",
+       [](const std::string& d, const std::string&) {
+         std::ofstream(d + "/0009-search-4-path.dot") << "digraph{}";
+       }},
+      {"an earlier long lesson's picture",
+       [](const std::string& d, const std::string&) {
+         std::ofstream(d + "/a12345-inorder-visits.dot") << "digraph{}";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Scratch scratch;
+    const std::string victim = scratch.path + "/notes.txt";
+    std::ofstream(victim) << "keep me";
+    const std::string directory = scratch.path + "/slides";
+    fs::create_directory(directory);
+    c.plant(directory, victim);
+    const std::vector<std::string> before = files_in(directory);
+    const ProgramRun run = run_with_pictures(directory);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("holds the pictures of an earlier run"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(files_in(directory), before);
+    EXPECT_EQ(read_file(victim), "keep me");
+  }
+  // Other files are no concern of the pictures'.
+  const Scratch scratch;
+  std::ofstream(scratch.path + "/lesson.txt") << kLesson;
+  std::ofstream(scratch.path + "/2024-notes.dot") << "digraph{}";
+  const ProgramRun run = run_with_pictures(scratch.path);
+  EXPECT_EQ(run.out, plain);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(files_in(scratch.path).size(), kLessonPictures + 2u);
+}
+
+TEST(PictureFiles, ANameThatTurnsUpDuringTheRunStopsThePicturesNotTheDialogue) {
+  // Planted between two pictures: a FIFO must not be waited on, a link not
+  // followed, and the first failure is said and ends the pictures.
+  for (const bool fifo : {true, false}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "link");
+    const Scratch scratch;
+    PictureFiles files;
+    ASSERT_EQ(files.open(scratch.path), "");
+    const std::string victim = scratch.path + "/victim";
+    std::ofstream(victim) << "keep me";
+    ASSERT_TRUE(files.write("0001-insert-3.dot", "digraph a {}\n"));
+    const std::string next = scratch.path + "/0002-insert-1.dot";
+    if (fifo) {
+      ASSERT_EQ(mkfifo(next.c_str(), 0666), 0);
+    } else {
+      fs::create_symlink(victim, next);
+    }
+    EXPECT_FALSE(files.write("0002-insert-1.dot", "digraph b {}\n"));
+    EXPECT_EQ(files.failure(), "pictures stop here: cannot write '0002-insert-1.dot' in '" +
+                                   scratch.path + "': File exists");
+    EXPECT_FALSE(files.working());
+    EXPECT_FALSE(files.write("0003-insert-2.dot", "digraph c {}\n"));
+    EXPECT_FALSE(fs::exists(scratch.path + "/0003-insert-2.dot"));
+    EXPECT_EQ(read_file(victim), "keep me");
+    EXPECT_EQ(read_file(scratch.path + "/0001-insert-3.dot"), "digraph a {}\n");
+  }
+}
+
+TEST(PictureFiles, EveryPictureIsWrittenWholeOrNotAtAllAndTheFirstLossIsSaid) {
+  const std::string plain = run_program(AVL_BINARY, kLesson).out;
+  // A directory whose own name nearly fills the system's path limit.
+  {
+    const Scratch scratch;
+    std::string directory = scratch.path;
+    while (directory.size() < 4000) directory += "/" + std::string(200, 'd');
+    directory += "/" + std::string(4070 - directory.size(), 'e');
+    fs::create_directories(directory);
+    const ProgramRun run = run_with_pictures(directory);
+    EXPECT_EQ(run.out, plain);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(files_in(directory).size(), size_t{kLessonPictures});
+  }
+  // A file-size limit that the third picture passes.
+  {
+    const Scratch scratch;
+    Surroundings where;
+    where.limits = {{RLIMIT_FSIZE, 600}};
+    const ProgramRun run = run_with_pictures(scratch.path, where);
+    EXPECT_EQ(run.out, plain);
+    EXPECT_EQ(run.status, 1);
+    const std::vector<std::string> kept = files_in(scratch.path);
+    ASSERT_FALSE(kept.empty());
+    ASSERT_LT(kept.size(), size_t{kLessonPictures});
+    for (const std::string& name : kept) {
+      const std::string dot = read_file(scratch.path + "/" + name);
+      EXPECT_TRUE(dot.size() > 2 && dot.compare(dot.size() - 2, 2, "}\n") == 0) << name;
+    }
+    const std::string lost = std::to_string(kept.size() + 1);
+    EXPECT_EQ(run.err.rfind("avl: pictures stop here: cannot write '000" + lost + "-", 0), 0)
+        << run.err;
+    EXPECT_NE(run.err.find("File too large\n"), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
+}
+
+TEST(PictureFiles, DirectoriesAndModes) {
+  // A directory made for the pictures and the pictures themselves take the
+  // usual modes less the umask.
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    const Scratch scratch;
+    const std::string directory = scratch.path + "/made";
+    const mode_t previous = umask(mask);
+    const ProgramRun run = run_with_pictures(directory);
+    umask(previous);
+    EXPECT_EQ(run.status, 1);
+    struct stat info {};
+    ASSERT_EQ(stat(directory.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0777 & ~mask);
+    for (const std::string& name : files_in(directory)) {
+      ASSERT_EQ(stat((directory + "/" + name).c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 0777, 0666 & ~mask) << name;
+    }
+  }
+  // Directories that cannot take pictures: refused before the dialogue.
+  const Scratch scratch;
+  std::ofstream(scratch.path + "/plain") << "x";
+  fs::create_directory(scratch.path + "/locked");
+  chmod(scratch.path.c_str(), 0755);
+  chmod((scratch.path + "/locked").c_str(), 0755);
+  struct Case {
+    std::string directory;
+    bool as_nobody;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {scratch.path + "/plain", false,
+       "avl: cannot write pictures to '" + scratch.path + "/plain': Not a directory\n"},
+      {scratch.path + "/plain/x", false,
+       "avl: cannot make the picture directory '" + scratch.path + "/plain/x': Not a directory\n"},
+      {scratch.path + "/locked", true,
+       "avl: cannot write pictures to '" + scratch.path + "/locked': Permission denied\n"},
+      {scratch.path + "/locked/new", true,
+       "avl: cannot make the picture directory '" + scratch.path +
+           "/locked/new': Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.directory);
+    Surroundings where;
+    where.as_nobody = c.as_nobody;
+    if (c.as_nobody && geteuid() != 0 && access(c.directory.c_str(), W_OK) == 0) continue;
+    const ProgramRun run = run_with_pictures(c.directory, where);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
+  const std::vector<std::string> names = {
+      picture_file_name(1, "insert 30", ""),
+      picture_file_name(999, "delete -5", "rotate_left-3"),
+      picture_file_name(9999, "search 4", "path"),
+      picture_file_name(10000, "", ""),
+      picture_file_name(10001, "inorder", "visits"),
+      picture_file_name(99999, "insert 1", ""),
+      picture_file_name(100000, "insert 1", ""),
+      picture_file_name(2147483647, "insert 1", ""),
+  };
+  EXPECT_EQ(names[0], "0001-insert-30.dot");
+  EXPECT_EQ(names[1], "0999-delete--5-rotate_left-3.dot");
+  EXPECT_EQ(names[3], "a10000.dot");
+  EXPECT_EQ(names[6], "b100000-insert-1.dot");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  for (const std::string& name : names) EXPECT_TRUE(is_picture_file_name(name)) << name;
+  for (const char* other : {"notes.dot", "001-x.dot", "0001-x.txt", "2024-notes", "b10000-x.dot"}) {
+    EXPECT_FALSE(is_picture_file_name(other)) << other;
+  }
+}
+
+}  // namespace

@@ -349,6 +349,24 @@ TEST(CommandLine, OptionsAndMistakes) {
        "avl: cannot make the picture directory '/proc/none/x': No such file or directory\n",
        2},
       {{"-t", "--color=never", "--color"}, "7", M + kTerminated, "", 1},
+      // However long, a diagnostic is one whole line (120,000 bytes is near the
+      // longest argument the system passes).
+      {{"--" + std::string(600, 'x')},
+       "7",
+       "",
+       "avl: unknown option '--" + std::string(600, 'x') + "'" + hint,
+       2},
+      {{"--trace-dir=/proc/none/" + std::string(120000, 'y')},
+       "7",
+       "",
+       "avl: cannot make the picture directory '/proc/none/" + std::string(120000, 'y') +
+           "': File name too long\n",
+       2},
+      {{"--trace-dir=/no/such\n/x"},
+       "7",
+       "",
+       "avl: cannot make the picture directory $'/no/such\\n/x': No such file or directory\n",
+       2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0]);

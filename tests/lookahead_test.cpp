@@ -199,4 +199,39 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
   }
 }
 
+TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
+  // Answers ahead in the input that the dialogue would not take as they
+  // look: a continue answer other than y or Y, a sign other than + or -, a
+  // value after a traversal, numbers out of range near the end of what is
+  // waiting. With the lookahead on, the bytes and the tree are the plain ones.
+  const char* const inputs[] = {
+      "1 1 1 1 5 y 4 n",
+      "1 1 z 1 5 y 4 n",
+      "1 1 y 1 *5 y 4 n",
+      "1 1 y 4 5 y 4 n",
+      "1 1 y 1 -21474836480 y 4",
+      "1 1 y 1 18446744073709551617 y 4",
+      "1 1 y 1 2147483648 y 3 1 y 4 n",
+      "1 1 Y 2 1 y 1 7 n 1 9 y 4",
+  };
+  for (const char* input : inputs) {
+    SCOPED_TRACE(input);
+    std::string outputs[2], trees[2];
+    int statuses[2];
+    for (int with = 0; with < 2; ++with) {
+      node* root = nullptr;
+      {
+        Console io(input, &outputs[with]);
+        ConsoleScope scope(io);
+        statuses[with] = menu_loop(root, MenuHooks{}, with == 1);
+      }
+      trees[with] = shape(root);
+      destroy_tree(root);
+    }
+    EXPECT_EQ(statuses[0], statuses[1]);
+    EXPECT_EQ(outputs[0], outputs[1]);
+    EXPECT_EQ(trees[0], trees[1]);
+  }
+}
+
 }  // namespace

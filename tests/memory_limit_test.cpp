@@ -95,7 +95,7 @@ TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
     };
     const Case cases[] = {
         {20000 * 32 * 5 / 4 + (256 << 10), 20000, 20000},
-        {(128 << 10) + 200 * 32, 1, 19999},
+        {(512 << 10), 1, 19999},
         {0, 0, 19999},
     };
     for (const Case& c : cases) {
@@ -110,6 +110,21 @@ TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
       EXPECT_GE(stored, c.at_least);
       EXPECT_LE(stored, c.at_most);
       EXPECT_TRUE(run.out == expected_output(values, stored));
+      if (c.at_least != 1) continue;
+      // The trace's memory counts against the limit too, but it gives back
+      // what it holds before a node is refused: it may cost some values,
+      // never the dialogue's form. Without the giving back, it costs
+      // thousands.
+      for (const char* option : {"--trace", "--trace=dot"}) {
+        SCOPED_TRACE(option);
+        Surroundings traced = where;
+        traced.args = {option};
+        const ProgramRun with_trace = run_program(AVL_BINARY, input, traced);
+        EXPECT_EQ(with_trace.status, 0);
+        const size_t stored_traced = values.size() - refusals(with_trace.out);
+        EXPECT_GE(stored_traced + 2048, stored);
+        EXPECT_TRUE(with_trace.out == expected_output(values, stored_traced));
+      }
     }
   }
 }

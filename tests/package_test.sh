@@ -23,10 +23,11 @@ for path in ./usr/bin/avl ./usr/share/man/man1/avl.1.gz ./usr/share/doc/avl/copy
 done
 test "$(dpkg-deb -f "$deb" Version)" = "$version" || { echo "package version is not $version"; exit 1; }
 
-# Hardening: position-independent, relocations resolved at start and made
-# read-only (BIND_NOW, RELRO), the stack protector, and the checked libc calls
-# compiled in (glibc checks only calls whose buffer size the compiler knows, so
-# the flag is checked where it is given).
+# Hardening, read from the binary itself whatever built it: position-independent,
+# relocations resolved at start and made read-only (BIND_NOW, RELRO), the stack
+# protector, and no libc call left unchecked that glibc's _FORTIFY_SOURCE
+# would check (it checks calls whose buffer size the compiler knows, which it
+# then links as their __*_chk forms; a binary with none has nothing to check).
 dpkg-deb -x "$deb" "$out/root"
 program=$out/root/usr/bin/avl
 if [ "$hardened" = yes ]; then
@@ -34,9 +35,15 @@ if [ "$hardened" = yes ]; then
   readelf -lW "$program" | grep -q "GNU_RELRO" || { echo "avl lacks RELRO"; exit 1; }
   readelf -sW --dyn-syms "$program" | grep -q "__stack_chk_fail" ||
     { echo "avl is built without the stack protector"; exit 1; }
-  grep -q -- "-D_FORTIFY_SOURCE=2" "$build/CMakeFiles/avl_core.dir/flags.make" ||
-    { echo "avl is built without _FORTIFY_SOURCE"; exit 1; }
-  echo "avl is hardened: PIE, BIND_NOW, RELRO, stack protector, _FORTIFY_SOURCE"
+  symbols=$(readelf -sW --dyn-syms "$program")
+  for call in sprintf vsprintf strcpy stpcpy strcat gets; do
+    if echo "$symbols" | grep -q " $call@"; then
+      echo "avl calls $call unchecked: built without _FORTIFY_SOURCE?"; exit 1
+    fi
+  done
+  checked=$(echo "$symbols" | grep -o "__[a-z_]*_chk@" | grep -v "__stack_chk" | sort -u | tr -d '@' |
+    tr '\n' ' ')
+  echo "avl is hardened: PIE, BIND_NOW, RELRO, stack protector; checked calls: ${checked:-none needed}"
 fi
 if [ -n "$lintian" ]; then
   # Root may run lintian only when it says so.

@@ -12,6 +12,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "lesson_page.h"
 #include "menu_loop.h"
 #include "options.h"
 #include "picture_files.h"
@@ -84,13 +85,21 @@ int main(int argc, char** argv) {
   std::unique_ptr<Trace> trace;
   StepPauses pauses;
   PictureFiles pictures;
-  if (options.trace || !options.trace_dir.empty()) {
+  LessonPage page;
+  if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
     if (options.step && !pauses.open()) {
       report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
     }
     if (!options.trace_dir.empty()) {
       const std::string trouble = pictures.open(options.trace_dir);
+      if (!trouble.empty()) {
+        report(trouble);
+        return kStatusTrouble;
+      }
+    }
+    if (!options.html.empty()) {
+      const std::string trouble = page.open(options.html);
       if (!trouble.empty()) {
         report(trouble);
         return kStatusTrouble;
@@ -104,10 +113,12 @@ int main(int argc, char** argv) {
           use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
       if (options.step) trace->set_pauses(&pauses);
       if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
+      if (!options.html.empty()) trace->set_lesson_page(&page);
       trace->set_files_only(!options.trace);
     }
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
+  page.finish();  // whole, whatever ended the dialogue
   // Everything written goes out before the tree is freed, which takes a while
   // for a large tree: the user sees the last words at once.
   status = finish(status);

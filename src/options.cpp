@@ -6,6 +6,7 @@
 
 const char kUsage[] =
     "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--trace-dir=DIR]\n"
+    "           [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -21,6 +22,9 @@ const char kUsage[] =
     "                      block; the dialogue's own input is never read for it\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
     "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
+    "      --html=FILE     also write the lesson as one web page: every picture a\n"
+    "                      slide, with a player (arrow keys, #N for slide N), for\n"
+    "                      any browser, offline\n"
     "      --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"
@@ -63,6 +67,12 @@ Options parse_options(int argc, const char* const* argv) {
       if (options.trace_dir.empty()) {
         options.action = Options::Action::mistake;
         options.mistake = "--trace-dir needs a directory";
+      }
+    } else if (arg.substr(0, 7) == "--html=" || arg == "--html") {
+      options.html = arg.size() > 7 ? std::string(arg.substr(7)) : "";
+      if (options.html.empty()) {
+        options.action = Options::Action::mistake;
+        options.mistake = "--html needs a file: --html=FILE";
       }
     } else if (arg.substr(0, 8) == "--trace=") {
       options.action = Options::Action::mistake;

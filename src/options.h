@@ -20,6 +20,7 @@ struct Options {
   ColourChoice colour = ColourChoice::automatic;
   bool step = false;      // pause after every block of the trace
   std::string trace_dir;  // where to write every picture as a file, or empty
+  std::string html;       // where to write the lesson as a web page, or empty
   std::string mistake;
 };
 

@@ -14,6 +14,7 @@
 
 #include "console.h"
 #include "node_pool.h"
+#include "svg_drawing.h"
 #include "trace_words.h"
 
 namespace {
@@ -353,6 +354,10 @@ void Trace::draw(Picture picture, const std::string& what) {
     const std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
                                 std::to_string(root != nullptr ? root->ht : 0);
     block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
+    if (page_wanted()) {
+      page_->add_slide("step " + std::to_string(pictures_) + ": " + operation_, caption_, "",
+                       summary);
+    }
     caption_.clear();
     return;
   }
@@ -368,10 +373,11 @@ void Trace::draw(Picture picture, const std::string& what) {
       at = end + 1;
     }
   }
+  if (page_wanted()) page_->add_slide(caption.front(), caption_, draw_svg(picture), "");
   caption_.clear();
   std::string dot;
-  if (format_ == TraceFormat::dot || pictures_wanted()) dot = draw_dot(picture, name, caption);
-  if (pictures_wanted()) write_picture_file(dot, what);
+  if (format_ == TraceFormat::dot || files_wanted()) dot = draw_dot(picture, name, caption);
+  if (files_wanted()) write_picture_file(dot, what);
   if (format_ == TraceFormat::dot) {
     block_ += dot;
     return;

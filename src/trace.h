@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "avl_tree.h"
+#include "lesson_page.h"
 #include "menu_loop.h"
 #include "picture_files.h"
 #include "trace_stream.h"
@@ -67,7 +68,9 @@ class Trace {
   // named so that they sort in step order ("0003-insert-30.dot"); `files`
   // must outlive the trace.
   void set_picture_files(PictureFiles* files) { files_ = files; }
-  // Writes nothing to its stream, only the picture files.
+  // Also adds every picture as a slide to `*page`, which must outlive the trace.
+  void set_lesson_page(LessonPage* page) { page_ = page; }
+  // Writes nothing to its stream, only the picture files and the page.
   void set_files_only(bool on) { files_only_ = on; }
 
   // Returns the hooks that let the trace watch menu_loop. Requires the tree
@@ -102,7 +105,9 @@ class Trace {
   void guarded(Work work) noexcept;
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
-  bool pictures_wanted() const { return files_ != nullptr && files_->working(); }
+  bool files_wanted() const { return files_ != nullptr && files_->working(); }
+  bool page_wanted() const { return page_ != nullptr && page_->working(); }
+  bool pictures_wanted() const { return files_wanted() || page_wanted(); }
   bool active() const { return !stopped_ && (stream_.working() || pictures_wanted()); }
 
   // Settings.
@@ -110,6 +115,7 @@ class Trace {
   TraceStream stream_;
   StepPauses* pauses_ = nullptr;
   PictureFiles* files_ = nullptr;
+  LessonPage* page_ = nullptr;
   TraceFormat format_;
   bool follow_terminal_ = false;  // width_ is read again before every block
   bool shares_terminal_ = false;

@@ -7,91 +7,11 @@
 #include <unordered_set>
 #include <utility>
 
+#include "picture_shape.h"
+
 namespace {
 
 constexpr char kEmptyTree[] = "(empty tree)";
-
-// The picture's tree as drawn: links through the substitution, and each
-// node's height and balance factor computed from that shape.
-class Shape {
- public:
-  explicit Shape(const Picture& picture) : picture_(picture) {
-    if (picture.root != nullptr) measure(root());
-    for (size_t i = 0; i < picture.visits.size(); ++i) visit_[picture.visits[i]] = i + 1;
-    on_path_.insert(picture.path.begin(), picture.path.end());
-  }
-  const node* root() const { return follow(nullptr, picture_.root); }
-  const node* left(const node* n) const { return follow(n, n->left); }
-  const node* right(const node* n) const { return follow(n, n->right); }
-  int32_t balance(const node* n) const { return levels(left(n)) - levels(right(n)); }
-
-  // Returns the node's mark: '!', '*', '>' or 0.
-  char mark(const node* n) const {
-    if (n == picture_.unbalanced) return '!';
-    if (n == picture_.fresh) return '*';
-    return on_path_.count(n) != 0 ? '>' : 0;
-  }
-  // Returns the colour that starts the node's label, or "".
-  const char* colour(const node* n) const {
-    if (!picture_.colour) return "";
-    switch (mark(n)) {
-      case '!':
-        return kRedText;
-      case '*':
-        return kGreenText;
-      case '>':
-        return kYellowText;
-      default:
-        return "";
-    }
-  }
-  // Returns "[visit:]mark value[balance]", without colour. Made once per
-  // node: the layout asks for it several times.
-  const std::string& label(const node* n) const {
-    std::string& text = labels_[n];
-    if (!text.empty()) return text;
-    if (const size_t k = visit(n)) text += std::to_string(k) + ":";
-    if (const char m = mark(n)) text += m;
-    text += std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
-    return text;
-  }
-  // Returns the label in its colour, if any.
-  std::string coloured_label(const node* n) const {
-    const char* c = colour(n);
-    return *c != '\0' ? c + label(n) + kPlainText : label(n);
-  }
-  bool rotated(const node* n) const {
-    return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) != picture_.rotated.end();
-  }
-  bool on_path(const node* n) const { return on_path_.count(n) != 0; }
-  // Returns the node's visit number in a traversal, or 0.
-  size_t visit(const node* n) const {
-    const auto it = visit_.find(n);
-    return it != visit_.end() ? it->second : 0;
-  }
-  const Picture& picture() const { return picture_; }
-
- private:
-  // The new subtree root's own link to the old one is right; only the stale
-  // link from above is drawn through.
-  const node* follow(const node* from, const node* link) const {
-    const bool stale = link != nullptr && link == picture_.replaced && from != picture_.replacement;
-    return stale ? picture_.replacement : link;
-  }
-  // Returns the levels of the subtree `n`: 0 when empty, 1 for a leaf.
-  int32_t levels(const node* n) const { return n == nullptr ? 0 : levels_.at(n); }
-  int32_t measure(const node* n) {
-    if (n == nullptr) return 0;
-    const int32_t l = measure(left(n));
-    const int32_t r = measure(right(n));
-    return levels_[n] = 1 + (l > r ? l : r);
-  }
-  const Picture& picture_;
-  std::unordered_map<const node*, int32_t> levels_;
-  std::unordered_map<const node*, size_t> visit_;
-  std::unordered_set<const node*> on_path_;
-  mutable std::unordered_map<const node*, std::string> labels_;
-};
 
 Picture plain(const node* root) {
   Picture picture;
@@ -149,7 +69,7 @@ class Canvas {
 using Contour = std::vector<std::pair<long, long>>;
 
 struct Layout {
-  const Shape& shape;
+  const PictureShape& shape;
   std::unordered_map<const node*, long> offset;  // a child's centre minus its parent's
 
   // Returns the contour of the subtree `n`, placing its children.
@@ -223,7 +143,8 @@ struct Layout {
   }
 };
 
-void sideways(const Shape& shape, const node* n, const std::string& indent, std::string* out) {
+void sideways(const PictureShape& shape, const node* n, const std::string& indent,
+              std::string* out) {
   const node* children[2] = {shape.left(n), shape.right(n)};
   if (children[0] == nullptr && children[1] == nullptr) return;
   for (int i = 0; i < 2; ++i) {
@@ -247,7 +168,7 @@ std::string dot_string(const std::string& text) {
 
 class DotWriter {
  public:
-  explicit DotWriter(const Shape& shape) : shape_(shape) { count(shape.root()); }
+  explicit DotWriter(const PictureShape& shape) : shape_(shape) { count(shape.root()); }
 
   // Writes the statements for `n` as node `id`; returns the next free id.
   int nodes(const node* n, int id, std::string* out) {
@@ -294,14 +215,14 @@ class DotWriter {
     ++copies_[n->data];
     count(shape_.right(n));
   }
-  const Shape& shape_;
+  const PictureShape& shape_;
   std::unordered_map<int32_t, int> copies_;
   std::unordered_map<int32_t, int> seen_;  // numbered in pre-order as written
 };
 
 // Returns false when some level's labels alone, a blank between each two,
 // are wider than `width`: then no layout can fit, and none is tried.
-bool may_fit(const Shape& shape, const node* n, size_t depth, size_t width,
+bool may_fit(const PictureShape& shape, const node* n, size_t depth, size_t width,
              std::vector<size_t>* level_width) {
   if (n == nullptr) return true;
   if (level_width->size() <= depth) level_width->push_back(0);
@@ -318,7 +239,7 @@ std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : st
 
 std::string draw_top_down(const Picture& picture, size_t width) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
-  const Shape shape(picture);
+  const PictureShape shape(picture);
   std::vector<size_t> level_width;
   if (!may_fit(shape, shape.root(), 0, width, &level_width)) return "";
   Layout layout{shape, {}};
@@ -340,7 +261,7 @@ std::string draw_top_down(const node* root, size_t width) {
 
 std::string draw_sideways(const Picture& picture) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
-  const Shape shape(picture);
+  const PictureShape shape(picture);
   std::string out = shape.coloured_label(shape.root()) + "\n";
   sideways(shape, shape.root(), "", &out);
   return out;
@@ -360,7 +281,7 @@ std::string draw_dot(const Picture& picture, const std::string& name,
   if (picture.root == nullptr) {
     out += "  empty [shape=plaintext, label=\"" + std::string(kEmptyTree) + "\"];\n";
   } else {
-    const Shape shape(picture);
+    const PictureShape shape(picture);
     DotWriter(shape).nodes(shape.root(), 0, &out);
   }
   return out + "}\n";

@@ -48,6 +48,8 @@ const std::vector<std::vector<std::string>>& traced_option_sets() {
       {"--trace", "--color=always"},
       {"--trace=dot", "--trace-dir=DIR"},
       {"--trace-dir=DIR"},
+      {"--html=DIR/lesson.html"},
+      {"--trace", "--html=DIR/lesson.html"},
   };
   return sets;
 }
@@ -68,7 +70,8 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues, bool every_way = t
       Surroundings traced;
       traced.args = options;
       for (std::string& arg : traced.args) {
-        if (arg == "--trace-dir=DIR") arg = "--trace-dir=" + pictures.path;
+        const size_t at = arg.find("=DIR");
+        if (at != std::string::npos) arg.replace(at + 1, 3, pictures.path);
       }
       const std::string option = options[0] + (options.size() > 1 ? " " + options[1] : "");
       ProgramRun with_trace = run_program(AVL_BINARY, d.input, traced);
@@ -349,6 +352,12 @@ TEST(CommandLine, OptionsAndMistakes) {
        "avl: cannot make the picture directory '/proc/none/x': No such file or directory\n",
        2},
       {{"-t", "--color=never", "--color"}, "7", M + kTerminated, "", 1},
+      {{"--html="}, "7", "", "avl: --html needs a file: --html=FILE" + hint, 2},
+      {{"--html=/proc/none/x.html"},
+       "7",
+       "",
+       "avl: cannot write the lesson page '/proc/none/x.html': No such file or directory\n",
+       2},
       // However long, a diagnostic is one whole line (120,000 bytes is near the
       // longest argument the system passes).
       {{"--" + std::string(600, 'x')},

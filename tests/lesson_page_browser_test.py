@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""The lesson page of --html in a real browser (headless Chromium over the
+DevTools protocol, on a pipe): one slide per picture file of --trace-dir, each
+with its picture's values and balance factors, one slide shown at a time, the
+keys and #N going where they should, nothing fetched from outside the file,
+and no error in the console.
+
+Usage: lesson_page_browser_test.py AVL_BINARY
+Exits 77 (skipped) when no Chromium is installed."""
+import glob
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+# All four insertion cases, a deletion by successor, a search that finds and
+# one that does not, and a traversal.
+LESSON = ("1 10 y 1 20 y 1 30 y 1 5 y 1 1 y 1 25 y 1 27 y 1 40 y 1 35 y 2 20 y 3 27 y 3 99 y 4 y 7\n")
+CASES = ["left-left case", "right-right case", "left-right case", "right-left case"]
+
+
+def find_chromium():
+    named = os.environ.get("AVL_CHROMIUM")
+    if named:
+        return named
+    for name in ("chromium-headless-shell", "chromium", "chrome-headless-shell", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    return None
+
+
+class Browser:
+    """Chromium driven over --remote-debugging-pipe: NUL-ended JSON texts on
+    its descriptors 3 (commands) and 4 (answers and events)."""
+
+    def __init__(self, binary, profile):
+        to_child, self.commands = os.pipe()
+        self.answers, from_child = os.pipe()
+
+        def plumb():
+            # Out of the way first: a pipe's own descriptor may be 3 or 4.
+            reading, writing = os.dup(to_child), os.dup(from_child)
+            os.dup2(reading, 3)
+            os.dup2(writing, 4)
+
+        args = [binary, "--headless", "--disable-gpu", "--no-first-run", "--disable-quic",
+                "--disable-background-networking", "--disable-component-update",
+                "--disable-sync", "--remote-debugging-pipe", "--user-data-dir=" + profile]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            args.append("--no-sandbox")
+        # The descriptors are placed after the fork, so none are closed then.
+        self.process = subprocess.Popen(args + ["about:blank"], preexec_fn=plumb, close_fds=False,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_child)
+        os.close(from_child)
+        self.next_id = 0
+        self.pending = b""
+        self.events = []
+        self.session = None
+
+    def _read_message(self, deadline):
+        while b"\0" not in self.pending:
+            if time.time() > deadline:
+                raise TimeoutError("the browser did not answer")
+            chunk = os.read(self.answers, 1 << 16)
+            if not chunk:
+                raise EOFError("the browser went away")
+            self.pending += chunk
+        text, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(text)
+
+    def call(self, method, params=None, session=True, timeout=20):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        deadline = time.time() + timeout
+        while True:
+            answer = self._read_message(deadline)
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    raise RuntimeError(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+            self.events.append(answer)
+
+    def wait_for(self, method, timeout=20):
+        deadline = time.time() + timeout
+        for i, event in enumerate(self.events):
+            if event.get("method") == method:
+                return self.events.pop(i)
+        while True:
+            event = self._read_message(deadline)
+            if event.get("method") == method:
+                return event
+            self.events.append(event)
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def key(self, name, code):
+        for kind in ("keyDown", "keyUp"):
+            params = {"type": kind, "key": name, "windowsVirtualKeyCode": code}
+            if name == " ":
+                params.update({"code": "Space", "text": " "} if kind == "keyDown" else {"code": "Space"})
+            self.call("Input.dispatchKeyEvent", params)
+
+    def close(self):
+        try:
+            self.call("Browser.close", session=False, timeout=5)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def dot_nodes(path):
+    text = open(path, encoding="utf-8").read()
+    return sorted((int(v), b) for v, b in re.findall(r'label="(-?\d+)(?: #\d+)?\\nbf ([+-]?\d+)', text))
+
+
+def main():
+    avl = sys.argv[1]
+    chromium = find_chromium()
+    if chromium is None:
+        print("SKIPPED: no Chromium found (install chromium-headless-shell, or set AVL_CHROMIUM)")
+        return SKIPPED
+    work = tempfile.mkdtemp(prefix="avl-page-")
+    failures = []
+
+    def check(condition, what):
+        if not condition:
+            failures.append(what)
+            print("FAIL:", what)
+
+    try:
+        pictures = os.path.join(work, "pictures")
+        page = os.path.join(work, "lesson.html")
+        plain = subprocess.run([avl], input=LESSON.encode(), capture_output=True)
+        run = subprocess.run([avl, "--trace", "--trace-dir=" + pictures, "--html=" + page],
+                             input=LESSON.encode(), capture_output=True)
+        check(run.stdout == plain.stdout and run.returncode == plain.returncode == 1,
+              "the dialogue is the plain one")
+        narration = run.stderr.decode()
+        for case in CASES:
+            check(case in narration, f"the lesson shows the {case}")
+        files = sorted(glob.glob(os.path.join(pictures, "*.dot")))
+        check(len(files) > 10, f"the lesson has pictures ({len(files)})")
+
+        browser = Browser(chromium, os.path.join(work, "profile"))
+        try:
+            targets = browser.call("Target.getTargets", session=False)["targetInfos"]
+            target = next(t for t in targets if t["type"] == "page")
+            browser.session = browser.call("Target.attachToTarget",
+                                           {"targetId": target["targetId"], "flatten": True},
+                                           session=False)["sessionId"]
+            for domain in ("Page", "Runtime", "Log", "Network"):
+                browser.call(domain + ".enable")
+            url = "file://" + page
+            browser.call("Page.navigate", {"url": url})
+            browser.wait_for("Page.loadEventFired")
+
+            slides = browser.evaluate("document.querySelectorAll('.slide').length")
+            check(slides == len(files), f"{slides} slides for {len(files)} picture files")
+            shown = browser.evaluate(
+                "Array.from(document.querySelectorAll('.slide')).map(s => "
+                "Array.from(s.querySelectorAll('g.node')).map(g => "
+                "[parseInt(g.dataset.value), g.dataset.bf, g.textContent]))")
+            for i, (nodes, path) in enumerate(zip(shown, files)):
+                values = sorted((v, b) for v, b, _ in nodes)
+                check(values == dot_nodes(path), f"slide {i + 1} holds the nodes of {os.path.basename(path)}")
+                check(all(text == f"{v}{b}" or text.startswith(f"{v}{b}") for v, b, text in nodes),
+                      f"slide {i + 1} writes each value and balance factor")
+            titles = browser.evaluate("Array.from(document.querySelectorAll('.slide h2')).map(h => h.textContent)")
+            check(all(t.startswith(f"step {i + 1}: ") for i, t in enumerate(titles)),
+                  "slides are captioned in step order")
+
+            def state():
+                return browser.evaluate(
+                    "[Array.from(document.querySelectorAll('.slide')).filter(s => "
+                    "getComputedStyle(s).display !== 'none').map(s => s.id), "
+                    "document.getElementById('counter').textContent, location.hash]")
+
+            def expect_at(n, how):
+                visible, counter, fragment = state()
+                check(visible == [f"slide-{n}"], f"{how}: only slide {n} is shown ({visible})")
+                check(counter == f"{n} / {slides}", f"{how}: the counter says {n} ({counter})")
+                return fragment
+
+            expect_at(1, "opened")
+            browser.key("ArrowRight", 39)
+            check(expect_at(2, "right arrow") == "#2", "the address follows the player")
+            browser.key(" ", 32)
+            expect_at(3, "Space")
+            browser.key("PageDown", 34)
+            expect_at(4, "Page Down")
+            browser.key("ArrowLeft", 37)
+            expect_at(3, "left arrow")
+            browser.key("PageUp", 33)
+            expect_at(2, "Page Up")
+            browser.key("End", 35)
+            check(expect_at(slides, "End") == f"#{slides}", "the address follows to the end")
+            browser.key("ArrowRight", 39)
+            expect_at(slides, "right arrow at the end")
+            browser.key("Home", 36)
+            expect_at(1, "Home")
+            browser.key("ArrowLeft", 37)
+            expect_at(1, "left arrow at the start")
+            browser.evaluate("document.getElementById('next').click()")
+            expect_at(2, "the next button")
+            browser.evaluate("location.hash = '#5'")
+            time.sleep(0.2)
+            expect_at(5, "a new #5")
+            browser.call("Page.navigate", {"url": "about:blank"})
+            browser.wait_for("Page.loadEventFired")
+            browser.call("Page.navigate", {"url": url + "#7"})
+            browser.wait_for("Page.loadEventFired")
+            expect_at(7, "opened at #7")
+
+            requested = [e["params"]["request"]["url"] for e in browser.events
+                         if e.get("method") == "Network.requestWillBeSent"]
+            outside = [u for u in requested if not (u.startswith(url) or u.startswith("data:")
+                                                     or u == "about:blank")]
+            check(outside == [], f"nothing is fetched from outside the file ({outside})")
+            errors = [e for e in browser.events
+                      if e.get("method") == "Runtime.exceptionThrown"
+                      or (e.get("method") == "Log.entryAdded" and e["params"]["entry"]["level"] == "error")
+                      or (e.get("method") == "Runtime.consoleAPICalled" and e["params"]["type"] == "error")]
+            check(errors == [], f"the console holds no error ({errors})")
+        finally:
+            browser.close()
+        size = os.path.getsize(page)
+        print(f"{slides} slides, {size} bytes ({size // max(slides, 1)} per slide)")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

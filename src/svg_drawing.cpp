@@ -14,6 +14,12 @@ constexpr int kRow = 72;     // one level
 constexpr int kRadius = 22;
 constexpr int kMargin = 34;
 
+// Appends every one of `parts` to `*out`.
+template <typename... Parts>
+void append(std::string* out, const Parts&... parts) {
+  (out->append(parts), ...);
+}
+
 struct Placed {
   const node* n;
   int x, y;
@@ -112,16 +118,16 @@ std::string draw_svg(const Picture& picture) {
     if (shape.on_path(p.n)) classes += " on-path";
     if (shape.rotated(p.n)) classes += " rotated";
     const std::string x = std::to_string(p.x), y = std::to_string(p.y);
-    out += "<g class=\"" + classes + "\" data-value=\"" + value + "\" data-bf=\"" + bf + "\">";
-    out += "<circle cx=\"" + x + "\" cy=\"" + y + "\" r=\"" + std::to_string(kRadius) + "\"/>";
+    append(&out, "<g class=\"", classes, "\" data-value=\"", value, "\" data-bf=\"", bf, "\">");
+    append(&out, "<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", std::to_string(kRadius), "\"/>");
     if (mark == '*') {
-      out += "<circle class=\"inner\" cx=\"" + x + "\" cy=\"" + y + "\" r=\"" +
-             std::to_string(kRadius - 5) + "\"/>";
+      append(&out, "<circle class=\"inner\" cx=\"", x, "\" cy=\"", y, "\" r=\"",
+             std::to_string(kRadius - 5), "\"/>");
     }
-    out += "<text x=\"" + x + "\" y=\"" + std::to_string(p.y - 2) + "\" class=\"value\">" + value +
-           "</text>";
-    out += "<text x=\"" + x + "\" y=\"" + std::to_string(p.y + 13) + "\" class=\"bf\">" + bf +
-           "</text>";
+    append(&out, "<text x=\"", x, "\" y=\"", std::to_string(p.y - 2), "\" class=\"value\">", value,
+           "</text>");
+    append(&out, "<text x=\"", x, "\" y=\"", std::to_string(p.y + 13), "\" class=\"bf\">", bf,
+           "</text>");
     if (const size_t k = shape.visit(p.n)) {
       out += "<text x=\"" + std::to_string(p.x - kRadius - 2) + "\" y=\"" +
              std::to_string(p.y - kRadius + 2) + "\" class=\"visit\">" + std::to_string(k) +

@@ -12,6 +12,7 @@
 
 #include "dialogue_texts.h"
 #include "run_program.h"
+#include "sanitizer_build.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ TEST(MemoryLimits, ATreePastThePoolsFirstChunk) {
 }
 
 TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#endif
   const std::vector<int32_t> values = distinct_values(20000, 11);
   const std::string input = insertions_then_inorder(values);
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {

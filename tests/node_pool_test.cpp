@@ -13,18 +13,12 @@
 #include <random>
 
 #include "avl_tree.h"
+#include "sanitizer_build.h"
 #include "tree_invariants.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ASAN 1
-#endif
-#endif
 
 namespace {
 
+#ifndef UNDER_ASAN
 constexpr size_t kPage = 4096;
 constexpr size_t kSlotsPerPage = kPage / NodePool::kSlotSize;
 
@@ -87,6 +81,8 @@ LimitedRun run_limited(size_t pages, bool hook) {
   EXPECT_TRUE(got && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   return seen;
 }
+
+#endif  // UNDER_ASAN
 
 TEST(NodePool, UnderALimitEveryLastPageHoldsNodes) {
 #ifdef UNDER_ASAN

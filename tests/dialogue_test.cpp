@@ -247,6 +247,20 @@ TEST(Dialogue, LongScriptedSessionMatchesItsModel) {
   expect_dialogues({{"3000 inserts and 1500 searches", input, output, 1}}, false);
 }
 
+TEST(Dialogue, OutputPastTheBufferWithSearchAnswersAtItsEdges) {
+  // Inserting and finding a value, 3,001 times: the 64 KiB output buffer
+  // fills at places where a search's answer, not the menu, is being written.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  std::string input, output;
+  for (int i = 0; i < 3001; ++i) {
+    input += "1 " + std::to_string(i) + " y 3 " + std::to_string(i) + " y ";
+    output += M + V + C + M + V + kFound + C;
+  }
+  input += "7";
+  output += M + kTerminated;
+  expect_dialogues({{"3001 inserts and searches", input, output, 1}}, false);
+}
+
 TEST(Dialogue, RandomDialoguesMatchTheModel) {
   // Random passes over every choice, invalid numbers and continue answers.
   // The expected bytes come from the tree code driven directly, which a
@@ -338,6 +352,11 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"a\nb"}, "7", "", "avl: unexpected argument $'a\\nb'" + hint, 2},
       {{"\x1b[31mred"}, "7", "", "avl: unexpected argument $'\\x1b[31mred'" + hint, 2},
       {{"it's"}, "7", "", "avl: unexpected argument $'it\\'s'" + hint, 2},
+      {{"a b"}, "7", "", "avl: unexpected argument 'a b'" + hint, 2},
+      {{"\xc3\xa9t\xc3\xa9"}, "7", "", "avl: unexpected argument '\xc3\xa9t\xc3\xa9'" + hint, 2},
+      {{"back\\slash"}, "7", "", "avl: unexpected argument 'back\\slash'" + hint, 2},
+      {{"del\x7f", "x"}, "7", "", "avl: unexpected argument $'del\\x7f'" + hint, 2},
+      {{"\\\x01"}, "7", "", "avl: unexpected argument $'\\\\\\x01'" + hint, 2},
       {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text or dot)" + hint, 2},
       {{"--color=sometimes"},
        "7",

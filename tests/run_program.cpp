@@ -78,9 +78,9 @@ ProgramRun run_program(const std::string& path, const std::string& input,
     err[1] = mkstemp(name);
     unlink(name);
   }
-  if (where.output == Output::pipe || where.output == Output::reader_gone) {
-    if (!open_pipe(out, where.pipe_size, where.nonblocking_output,
-                   where.output == Output::reader_gone)) {
+  if (where.output == Output::pipe || where.output == Output::reader_gone ||
+      where.output == Output::reader_gone_signalled) {
+    if (!open_pipe(out, where.pipe_size, where.nonblocking_output, where.output != Output::pipe)) {
       return run;
     }
   } else if (where.output == Output::full) {
@@ -94,6 +94,7 @@ ProgramRun run_program(const std::string& path, const std::string& input,
   if (pid == 0) {
     if (where.new_session) setsid();
     if (where.output == Output::reader_gone) signal(SIGPIPE, SIG_IGN);
+    if (where.output == Output::reader_gone_signalled) signal(SIGPIPE, SIG_DFL);
     if (where.error == Error::size_limited) {
       const rlimit limit{static_cast<rlim_t>(where.error_size_limit),
                          static_cast<rlim_t>(where.error_size_limit)};

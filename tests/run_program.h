@@ -22,10 +22,11 @@ struct Surroundings {
     directory,  // opened, but cannot be read
   };
   enum class Output {
-    pipe,         // a pipe the test reads
-    closed,       // no standard output at all
-    full,         // /dev/full: every write fails for want of space
-    reader_gone,  // a pipe nobody reads, with SIGPIPE ignored
+    pipe,                   // a pipe the test reads
+    closed,                 // no standard output at all
+    full,                   // /dev/full: every write fails for want of space
+    reader_gone,            // a pipe nobody reads, with SIGPIPE ignored
+    reader_gone_signalled,  // a pipe nobody reads, SIGPIPE at its default
   };
   enum class Error {
     pipe,          // a pipe the test reads

@@ -2,6 +2,7 @@
 // reported on standard error with status 2, never passed off as the user's
 // answer, and waiting on a stream changes no byte of the dialogue.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ TEST(StreamTrouble, FailingStreamsEndTheRunWithStatusTwo) {
   Surroundings no_output, full, reader_gone, no_input, directory;
   no_output.output = Output::closed;
   full.output = Output::full;
+  Surroundings version_full = full, help_full = full;
+  version_full.args = {"--version"};
+  help_full.args = {"--step", "--help"};
   reader_gone.output = Output::reader_gone;
   no_input.input = Input::closed;
   directory.input = Input::directory;
@@ -36,6 +40,10 @@ TEST(StreamTrouble, FailingStreamsEndTheRunWithStatusTwo) {
       {"standard output closed", no_output, session, "", "avl: write error: Bad file descriptor\n",
        2},
       {"standard output full", full, session, "", "avl: write error: No space left on device\n", 2},
+      {"--version on a full disk", version_full, "", "",
+       "avl: write error: No space left on device\n", 2},
+      {"--help on a full disk", help_full, "", "", "avl: write error: No space left on device\n",
+       2},
       {"reader gone, SIGPIPE ignored", reader_gone, session, "", "avl: write error: Broken pipe\n",
        2},
       // The menu was written before the read failed, and still goes out.
@@ -52,6 +60,25 @@ TEST(StreamTrouble, FailingStreamsEndTheRunWithStatusTwo) {
     EXPECT_EQ(run.out, t.out);
     EXPECT_EQ(run.err, t.err);
     EXPECT_EQ(run.status, t.status);
+  }
+}
+
+TEST(StreamTrouble, AGoneReaderOfStandardOutputKillsAsInAnyFilter) {
+  // Traced or not, and after any number of trace writes (which hold SIGPIPE
+  // off for themselves), a reader gone from standard output ends the run by
+  // SIGPIPE, as `avl -t < lesson | head` expects.
+  std::string session;
+  while (session.size() < 200000) session += "1 5 y\n";
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{}, {"-t"}, {"--trace=dot"}}) {
+    SCOPED_TRACE(args.empty() ? "untraced" : args[0]);
+    Surroundings where;
+    where.output = Output::reader_gone_signalled;
+    where.args = args;
+    const ProgramRun run = run_program(AVL_BINARY, session, where);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.signal, SIGPIPE);
+    EXPECT_EQ(run.err.find("avl: write error"), std::string::npos);
   }
 }
 

@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -445,6 +448,91 @@ TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   EXPECT_EQ(perfect.substr(perfect.rfind('\n', perfect.size() - 2) + 1),
             "15[0] 25[0] 35[0] 45[0] 55[0] 65[0] 75[0] 85[0]\n");
   destroy_tree(root);
+}
+
+// What any compact drawing must be, checked against the tree it draws: every
+// line within the width, every word a whole label (with its links) or a run
+// of links (so no two labels overlap), the k-th row of labels the nodes of
+// depth k from left to right, each with its balance factor, and each parent
+// between its two children.
+std::string drawing_fault(const node* root, const std::string& drawing, size_t width) {
+  struct Label {
+    size_t row, centre2;  // twice the centre column, so that halves stay exact
+    std::string text;
+  };
+  std::vector<Label> labels;
+  std::istringstream lines(drawing);
+  size_t label_rows = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.size() > width) return "a line wider than " + std::to_string(width) + ": " + line;
+    bool has_label = false;
+    for (size_t at = line.find_first_not_of(' '); at != std::string::npos;) {
+      const size_t end = std::min(line.find(' ', at), line.size());
+      const std::string word = line.substr(at, end - at);
+      if (word.find_first_not_of("/\\_") != std::string::npos) {
+        // A label may have runs of '_' at its sides: the links to its children.
+        const size_t first = line.find_first_not_of('_', at);
+        const size_t last = line.find_last_not_of('_', end - 1);
+        has_label = true;
+        labels.push_back({label_rows, first + last, line.substr(first, last + 1 - first)});
+      }
+      at = line.find_first_not_of(' ', end);
+    }
+    if (has_label) ++label_rows;
+  }
+  // Each row's labels from left to right are that depth's nodes in order.
+  std::vector<std::vector<const node*>> rows;
+  std::function<void(const node*, size_t)> walk = [&](const node* n, size_t depth) {
+    if (n == nullptr) return;
+    if (rows.size() <= depth) rows.resize(depth + 1);
+    walk(n->left, depth + 1);
+    rows[depth].push_back(n);
+    walk(n->right, depth + 1);
+  };
+  walk(root, 0);
+  if (rows.size() != label_rows) return "not one row of labels per level";
+  std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) {
+    return a.row != b.row ? a.row < b.row : a.centre2 < b.centre2;
+  });
+  std::map<const node*, size_t> centre2;
+  size_t next = 0;
+  for (const std::vector<const node*>& row : rows) {
+    for (const node* n : row) {
+      if (next == labels.size()) return "fewer labels than nodes";
+      const Label& label = labels[next++];
+      const std::string want = std::to_string(n->data) + "[" + signed_text(balance_factor(n)) + "]";
+      if (label.text != want) return "label " + label.text + " where " + want + " belongs";
+      centre2[n] = label.centre2;
+    }
+  }
+  if (next != labels.size()) return "more labels than nodes";
+  for (const auto& [n, centre] : centre2) {
+    if (n->left != nullptr && centre2[n->left] >= centre) return "a left child not on the left";
+    if (n->right != nullptr && centre2[n->right] <= centre) return "a right child not on the right";
+  }
+  return "";
+}
+
+TEST(TreeDrawing, RandomTreesAreDrawnWithoutOverlapEachParentBetweenItsSubtrees) {
+  std::mt19937 rng(17);
+  int drawn = 0;
+  for (int round = 0; round < 300; ++round) {
+    const int count = 10 + static_cast<int>(rng() % 21);
+    node* root = nullptr;
+    for (int i = 0; i < count; ++i) {
+      const int spread = round % 3 == 0 ? 10 : round % 3 == 1 ? 1000 : 2000000;
+      root = insert(root, static_cast<int32_t>(rng() % (2 * spread)) - spread);
+    }
+    for (const size_t width : {40u, 60u, 80u, 120u}) {
+      const std::string drawing = draw_top_down(root, width);
+      if (drawing.empty()) continue;  // too wide: drawn sideways instead
+      ++drawn;
+      const std::string fault = drawing_fault(root, drawing, width);
+      EXPECT_EQ(fault, "") << "width " << width << ":\n" << drawing;
+    }
+    destroy_tree(root);
+  }
+  EXPECT_GT(drawn, 500);  // most of them fit
 }
 
 TEST(TreeDrawing, OnlyChildrenAndRepeatedValues) {

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "descriptors.h"
 #include "shell_quote.h"
 #include "svg_drawing.h"
 
@@ -114,7 +115,8 @@ LessonPage::~LessonPage() {
 }
 
 std::string LessonPage::open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  fd_ = above_standard_streams(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
   if (fd_ < 0)
     return "cannot write the lesson page " + shell_quoted(path) + ": " + std::strerror(errno);
   // Opened without waiting (a FIFO with no reader fails at once); written

@@ -83,11 +83,11 @@ int main(int argc, char** argv) {
   }
 
   std::unique_ptr<Trace> trace;
-  StepPauses pauses;
+  StepPlayer player;
   PictureFiles pictures;
   LessonPage page;
   if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
-    if (options.step && !pauses.open()) {
+    if (options.step && !player.open()) {
       report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
     }
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     } else {
       trace->set_colour(
           use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
-      if (options.step) trace->set_pauses(&pauses);
+      if (options.step) trace->set_player(&player);
       if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
       if (!options.html.empty()) trace->set_lesson_page(&page);
       trace->set_files_only(!options.trace);

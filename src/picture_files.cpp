@@ -11,6 +11,7 @@
 #include <ctime>
 #include <new>
 
+#include "descriptors.h"
 #include "shell_quote.h"
 
 namespace {
@@ -58,7 +59,8 @@ std::string PictureFiles::open(const std::string& directory) {
   if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
     return "cannot make the picture directory " + shown_ + ": " + std::strerror(errno);
   }
-  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd =
+      above_standard_streams(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (fd < 0) {
     return "cannot write pictures to " + shown_ + ": " + std::strerror(errno);
   }

@@ -380,12 +380,20 @@ void Trace::draw(Picture picture, const std::string& what) {
   if (files_wanted()) write_picture_file(dot, what);
   if (format_ == TraceFormat::dot) {
     block_ += dot;
+    pause_after_picture();
     return;
   }
   picture.colour = colour_;
   const std::string text = draw_top_down(picture, width_);
   // A blank line ends each picture, so that one stands apart from the next.
   block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
+  pause_after_picture();
+}
+
+void Trace::pause_after_picture() {
+  if (player_ == nullptr || !player_->active() || files_only_) return;
+  const std::string page = flush_block();
+  if (stream_.working()) player_->after_picture(pictures_, page);
 }
 
 bool Trace::draw_now(const node* replaced, const node* replacement, const std::string& what) {
@@ -438,6 +446,12 @@ void Trace::send_block() {
     release_large(&block_);
     return;
   }
+  flush_block();
+  release_large(&block_);
+}
+
+std::string Trace::flush_block() {
+  std::string page = block_;
   Console& io = console();
   io.flush();  // what the dialogue wrote comes first
   if (!legend_sent_) {
@@ -457,6 +471,6 @@ void Trace::send_block() {
   }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);
-  release_large(&block_);
-  if (pauses_ != nullptr && stream_.working()) pauses_->pause();
+  block_.clear();
+  return page;
 }

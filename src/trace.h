@@ -23,6 +23,7 @@
 #include "lesson_page.h"
 #include "menu_loop.h"
 #include "picture_files.h"
+#include "step_player.h"
 #include "trace_stream.h"
 #include "trace_terminal.h"
 #include "tree_drawing.h"
@@ -62,8 +63,8 @@ class Trace {
 
   // Colours the marks of the text drawings.
   void set_colour(bool on) { colour_ = on; }
-  // Pauses after every block (--step); `pauses` must outlive the trace.
-  void set_pauses(StepPauses* pauses) { pauses_ = pauses; }
+  // Pauses after every picture (--step); `player` must outlive the trace.
+  void set_player(StepPlayer* player) { player_ = player; }
   // Also writes every picture, as Graphviz, to its own file in `*files`,
   // named so that they sort in step order ("0003-insert-30.dot"); `files`
   // must outlive the trace.
@@ -98,6 +99,11 @@ class Trace {
   // false when it is too large to draw.
   bool draw_now(const node* replaced, const node* replacement, const std::string& what);
   void send_block();
+  // With --step, writes what the pass has so far and waits for the learner.
+  void pause_after_picture();
+  // Writes the block so far, the legend first in the run; returns what of it
+  // belongs to the pass.
+  std::string flush_block();
   void write_picture_file(const std::string& dot, const std::string& what);
   // Does `work` while the trace is active; when memory runs out there, stops
   // the trace instead of letting the failure reach the dialogue.
@@ -113,7 +119,7 @@ class Trace {
   // Settings.
   size_t width_;
   TraceStream stream_;
-  StepPauses* pauses_ = nullptr;
+  StepPlayer* player_ = nullptr;
   PictureFiles* files_ = nullptr;
   LessonPage* page_ = nullptr;
   TraceFormat format_;

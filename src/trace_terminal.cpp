@@ -1,8 +1,6 @@
 #include "trace_terminal.h"
 
-#include <fcntl.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,31 +31,4 @@ bool use_colour(ColourChoice choice, int fd, const char* term, const char* no_co
   if (no_colour != nullptr) return false;
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
   return fd >= 0 && isatty(fd) == 1;
-}
-
-bool StepPauses::open() {
-  tty_ = ::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY);
-  if (tty_ < 0) return false;
-  // tcgetpgrp answers only for the controlling terminal itself.
-  input_is_tty_ = isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) != -1;
-  return true;
-}
-
-StepPauses::~StepPauses() {
-  if (tty_ >= 0) close(tty_);
-}
-
-void StepPauses::pause() {
-  if (tty_ < 0 || input_is_tty_) return;
-  static constexpr char kPrompt[] = "-- Enter for the next step --";
-  (void)!::write(tty_, kPrompt, sizeof kPrompt - 1);
-  char c = 0;
-  for (;;) {
-    const ssize_t n = ::read(tty_, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || c == '\n') break;  // a closed terminal stops no one
-  }
-  // Wipe the prompt line, so the trace reads on unbroken.
-  static constexpr char kWipe[] = "\x1b[1A\r\x1b[2K";
-  (void)!::write(tty_, kWipe, sizeof kWipe - 1);
 }

@@ -299,27 +299,6 @@ TEST(Interactive, TraceTakesItsWidthFromTheTerminalForEveryBlock) {
       << narrow;
 }
 
-TEST(Interactive, StepPausesAfterEveryBlockOnTheTerminal) {
-  const std::string prompt = "-- Enter for the next step --";
-  TracedOnTerminal run({"--trace", "--step", "--color=never"}, 80);
-  run.answer("1 2 y 1 1 y 4 y 7");
-  run.end_input();  // every answer is waiting: only Enter paces the trace
-  for (const char* block : {"*2[0]\n\n", "*1[0]\n\n", "2:2[+1]\n  /\n1:1[0]\n\n"}) {
-    SCOPED_TRACE(block);
-    ASSERT_TRUE(run.await(block + prompt));
-    // It waits: nothing more comes until Enter is pressed.
-    EXPECT_FALSE(run.await("\n\n", 300));
-    run.type("\n");
-  }
-  EXPECT_EQ(run.finish(), 1);
-  size_t prompts = 0;
-  for (size_t at = run.seen().find(prompt); at != std::string::npos;
-       at = run.seen().find(prompt, at + 1)) {
-    ++prompts;
-  }
-  EXPECT_EQ(prompts, 3u);
-}
-
 TEST(Interactive, StepDoesNotPauseWhenTheDialogueIsTyped) {
   // Standard input is the terminal itself: the person's answers pace the
   // dialogue, and no answer is taken for a pause.

@@ -1,0 +1,82 @@
+#include "step_player.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <new>
+
+#include "descriptors.h"
+#include "terminal_keys.h"
+
+namespace {
+
+void write_text(int fd, const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+StepPlayer::~StepPlayer() {
+  if (tty_ >= 0) close(tty_);
+}
+
+bool StepPlayer::open() {
+  // Never onto the descriptor of a closed standard stream, which would then
+  // lead to the terminal instead of failing.
+  tty_ = above_standard_streams(::open("/dev/tty", O_RDWR | O_CLOEXEC | O_NOCTTY));
+  if (tty_ < 0) return false;
+  // tcgetpgrp answers only for the controlling terminal itself.
+  input_is_tty_ = isatty(STDIN_FILENO) == 1 && tcgetpgrp(STDIN_FILENO) != -1;
+  return true;
+}
+
+void StepPlayer::show_again(const Shown& shown) const {
+  write_text(tty_, "-- again: step " + std::to_string(shown.step) + " --\n" + shown.page);
+}
+
+void StepPlayer::after_picture(int step, const std::string& page) noexcept {
+  if (!active()) return;
+  try {
+    history_.push_back({step, page});
+    history_bytes_ += page.size();
+    while (history_.size() > kHistory || (history_bytes_ > kHistoryBytes && history_.size() > 1)) {
+      history_bytes_ -= history_.front().page.size();
+      history_.pop_front();
+    }
+  } catch (const std::bad_alloc&) {
+    history_.clear();  // no going back, but the pauses go on
+    history_bytes_ = 0;
+  }
+  try {
+    const size_t newest = history_.empty() ? 0 : history_.size() - 1;
+    size_t at = newest;
+    for (;;) {
+      const bool again = at != newest;
+      const int shown_step = history_.empty() ? step : history_[at].step;
+      const std::string prompt = "step " + std::to_string(shown_step) + (again ? " (again)" : "") +
+                                 ": Enter next, b back, q run to the end";
+      switch (read_key(tty_, prompt)) {
+        case Key::next:
+          if (!again) return;
+          show_again(history_[++at]);
+          break;
+        case Key::back:
+          if (at > 0) show_again(history_[--at]);
+          break;
+        case Key::quit:
+        case Key::closed:
+          stopped_ = true;
+          return;
+      }
+    }
+  } catch (const std::bad_alloc&) {
+    stopped_ = true;  // no memory even for the prompt: the lesson runs on
+  }
+}

@@ -1,0 +1,52 @@
+// The --step player: after every picture of the trace it waits for a key on
+// the controlling terminal, never on the dialogue's own input. Enter (Space,
+// n, the right arrow) goes on; b (p, the left arrow) draws the picture before
+// again, marked as a repeat, as far back as the last kHistory pictures; going
+// on from a repeat returns picture by picture to the newest; q runs the
+// lesson to its end without pausing. Ctrl-C ends the program as ever.
+//
+// When standard input is the terminal itself the person's own answers pace
+// the dialogue, and it never pauses.
+#ifndef STEP_PLAYER_H_
+#define STEP_PLAYER_H_
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+class StepPlayer {
+ public:
+  // The pictures kept for going back, and the most bytes they may take.
+  static constexpr size_t kHistory = 500;
+  static constexpr size_t kHistoryBytes = size_t{4} << 20;
+
+  StepPlayer() = default;
+  ~StepPlayer();
+  StepPlayer(const StepPlayer&) = delete;
+  StepPlayer& operator=(const StepPlayer&) = delete;
+
+  // Opens the controlling terminal; returns false when there is none.
+  bool open();
+
+  // Returns true while it pauses after pictures.
+  bool active() const { return tty_ >= 0 && !input_is_tty_ && !stopped_; }
+
+  // Waits after picture `step`, whose narration and drawing `page` were just
+  // written, until the learner goes on. Never throws.
+  void after_picture(int step, const std::string& page) noexcept;
+
+ private:
+  struct Shown {
+    int step;
+    std::string page;
+  };
+  void show_again(const Shown& shown) const;
+
+  int tty_ = -1;
+  bool input_is_tty_ = false;
+  bool stopped_ = false;
+  std::deque<Shown> history_;
+  size_t history_bytes_ = 0;
+};
+
+#endif  // STEP_PLAYER_H_

@@ -1,0 +1,156 @@
+#include "terminal_keys.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// What the signal handlers need, set while a key is awaited.
+int waiting_tty = -1;
+termios saved_mode;
+termios raw_mode;
+const char* shown_prompt = nullptr;
+size_t shown_prompt_size = 0;
+
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+struct sigaction previous_action[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+struct sigaction previous_stop;
+
+constexpr char kWipe[] = "\r\x1b[2K";
+
+void write_all(int fd, const char* text, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, text, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    text += n;
+    size -= static_cast<size_t>(n);
+  }
+}
+
+void on_stop(int);
+
+void catch_stop() {
+  struct sigaction action {};
+  action.sa_handler = on_stop;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal as it was, stopped as usual; after `fg`, raw again
+// with the prompt drawn anew.
+void on_stop(int) {
+  const int saved_errno = errno;
+  tcsetattr(waiting_tty, TCSANOW, &saved_mode);
+  write_all(waiting_tty, kWipe, sizeof kWipe - 1);
+  signal(SIGTSTP, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(SIGTSTP);  // stopped here until continued
+  sigprocmask(SIG_BLOCK, &stop, nullptr);
+  catch_stop();
+  tcgetattr(waiting_tty, &saved_mode);  // the shell may have set it meanwhile
+  tcsetattr(waiting_tty, TCSANOW, &raw_mode);
+  write_all(waiting_tty, shown_prompt, shown_prompt_size);
+  errno = saved_errno;
+}
+
+// A signal that ends the program: the terminal as it was, then the signal's
+// own effect, as if it had come at any other moment.
+void on_ending(int signal_number) {
+  tcsetattr(waiting_tty, TCSANOW, &saved_mode);
+  write_all(waiting_tty, kWipe, sizeof kWipe - 1);
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &previous_action[i], nullptr);
+  }
+  raise(signal_number);  // delivered as the handler returns
+}
+
+// Installs the handlers for the wait, leaving alone signals that are ignored.
+void catch_signals() {
+  struct sigaction action {};
+  action.sa_handler = on_ending;
+  sigemptyset(&action.sa_mask);
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    sigaction(kEndingSignals[i], nullptr, &previous_action[i]);
+    if (previous_action[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
+  }
+  sigaction(SIGTSTP, nullptr, &previous_stop);
+  if (previous_stop.sa_handler != SIG_IGN) catch_stop();
+}
+
+void release_signals() {
+  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
+    sigaction(kEndingSignals[i], &previous_action[i], nullptr);
+  }
+  sigaction(SIGTSTP, &previous_stop, nullptr);
+}
+
+// Returns the byte that follows at once, as in an arrow key's sequence, or -1.
+int next_byte(int tty) {
+  pollfd p{tty, POLLIN, 0};
+  if (poll(&p, 1, 50) <= 0) return -1;
+  unsigned char c = 0;
+  return ::read(tty, &c, 1) == 1 ? c : -1;
+}
+
+}  // namespace
+
+Key read_key(int tty, std::string_view prompt) {
+  termios mode{};
+  if (tcgetattr(tty, &mode) != 0) return Key::closed;
+  // The handlers read these; they are set before any handler is installed.
+  waiting_tty = tty;
+  saved_mode = mode;
+  raw_mode = mode;
+  raw_mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  raw_mode.c_cc[VMIN] = 1;
+  raw_mode.c_cc[VTIME] = 0;
+  shown_prompt = prompt.data();
+  shown_prompt_size = prompt.size();
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  catch_signals();
+  tcsetattr(tty, TCSANOW, &raw_mode);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  write_all(tty, prompt.data(), prompt.size());
+
+  Key key = Key::closed;
+  for (bool known = false; !known;) {
+    unsigned char c = 0;
+    const ssize_t n = ::read(tty, &c, 1);
+    if (n < 0 && errno == EINTR) continue;
+    known = true;
+    if (n <= 0) {
+      key = Key::closed;
+    } else if (c == '\n' || c == '\r' || c == ' ' || c == 'n' || c == 'N') {
+      key = Key::next;
+    } else if (c == 'b' || c == 'B' || c == 'p' || c == 'P') {
+      key = Key::back;
+    } else if (c == 'q' || c == 'Q' || c == 0x04) {
+      key = Key::quit;
+    } else if (c == 0x1b && next_byte(tty) == '[') {
+      const int arrow = next_byte(tty);
+      known = arrow == 'C' || arrow == 'D';
+      key = arrow == 'C' ? Key::next : Key::back;
+    } else {
+      known = false;
+    }
+  }
+
+  write_all(tty, kWipe, sizeof kWipe - 1);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  tcsetattr(tty, TCSANOW, &saved_mode);
+  release_signals();
+  waiting_tty = -1;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return key;
+}

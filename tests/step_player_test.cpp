@@ -1,0 +1,287 @@
+// The --step player on a pseudo-terminal that is the program's controlling
+// terminal, run the way a shell runs a job in the foreground, with the
+// lesson on standard input from a pipe: one pause per picture, back and on,
+// q, and the terminal's modes after every way out, Ctrl-Z and fg included.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+constexpr char kKeys[] = ": Enter next, b back, q run to the end";
+
+class LessonOnTerminal {
+ public:
+  explicit LessonOnTerminal(const std::string& lesson, bool output_closed = false) {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
+    winsize size{};
+    size.ws_col = 80;
+    size.ws_row = 24;
+    ioctl(master_, TIOCSWINSZ, &size);
+    const std::string slave_name = ptsname(master_);
+    int in[2], report[2];
+    if (pipe(in) != 0 || pipe(report) != 0) return;
+    shell_ = fork();
+    if (shell_ == 0) {
+      // A shell of a session of its own, running avl as its foreground job.
+      setsid();
+      const int slave = open(slave_name.c_str(), O_RDWR);
+      termios mode{};
+      tcgetattr(slave, &mode);
+      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+      tcsetattr(slave, TCSANOW, &mode);
+      signal(SIGTTOU, SIG_IGN);
+      const pid_t job = fork();
+      if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(slave, getpid());
+        signal(SIGTTOU, SIG_DFL);
+        dup2(in[0], 0);
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(slave, 2);
+        for (int fd : {in[0], in[1], report[0], report[1], master_, slave, null}) close(fd);
+        if (output_closed) close(1);
+        std::vector<char*> argv{const_cast<char*>(AVL_BINARY), const_cast<char*>("--trace"),
+                                const_cast<char*>("--step"), const_cast<char*>("--color=never"),
+                                nullptr};
+        unsetenv("COLUMNS");
+        execv(AVL_BINARY, argv.data());
+        _exit(127);
+      }
+      setpgid(job, job);
+      (void)!write(report[1], &job, sizeof job);
+      for (int fd : {in[0], in[1], report[0], report[1], master_}) close(fd);
+      int status = 0;
+      while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+      }
+      _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+    }
+    close(in[0]);
+    close(report[1]);
+    if (read(report[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
+    close(report[0]);
+    tcgetattr(master_, &before_);
+    (void)!write(in[1], lesson.data(), lesson.size());
+    close(in[1]);  // every answer is waiting: only the keys pace the lesson
+  }
+  ~LessonOnTerminal() {
+    if (job_ > 0) kill(job_, SIGKILL);
+    if (shell_ > 0) waitpid(shell_, nullptr, 0);
+    if (master_ >= 0) close(master_);
+  }
+  void type(const std::string& keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+  void signal_job(int signal_number) { kill(job_, signal_number); }
+  // Reads until the terminal shows `text` at the end; false on a timeout.
+  bool await(const std::string& text, int timeout_ms = 5000) {
+    char buf[4096];
+    while (seen_.size() < text.size() ||
+           seen_.compare(seen_.size() - text.size(), text.size(), text) != 0) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, timeout_ms) <= 0) return false;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  // Returns true once the job is stopped.
+  bool stopped() {
+    for (int i = 0; i < 200; ++i) {
+      std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      if (state == "T") return true;
+      usleep(10000);
+    }
+    return false;
+  }
+  // Reads to the end; returns the exit status, or 128 + the signal.
+  int finish() {
+    char buf[4096];
+    for (;;) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 5000) <= 0) break;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      seen_.append(buf, static_cast<size_t>(n));
+    }
+    int status = 0;
+    for (int i = 0; waitpid(shell_, &status, WNOHANG) == 0; ++i) {
+      if (i == 500) kill(job_, SIGKILL);  // waiting for ever: a fault, not a hang
+      usleep(10000);
+    }
+    shell_ = -1;
+    job_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // Returns true when the terminal's modes are as they were before the lesson.
+  bool modes_as_before() const {
+    termios now{};
+    tcgetattr(master_, &now);
+    return now.c_lflag == before_.c_lflag && now.c_iflag == before_.c_iflag &&
+           now.c_cc[VMIN] == before_.c_cc[VMIN] && now.c_cc[VTIME] == before_.c_cc[VTIME];
+  }
+  const std::string& seen() const { return seen_; }
+
+ private:
+  int master_ = -1;
+  pid_t shell_ = -1;
+  pid_t job_ = -1;
+  termios before_{};
+  std::string seen_;
+};
+
+std::string prompt(int step, bool again = false) {
+  return "step " + std::to_string(step) + (again ? " (again)" : "") + kKeys;
+}
+
+// Returns how many picture files the lesson makes.
+size_t pictures_of(const std::string& lesson) {
+  char directory[] = "/tmp/avl-steps-XXXXXX";
+  if (mkdtemp(directory) == nullptr) return 0;
+  Surroundings where;
+  where.args = {std::string("--trace-dir=") + directory + "/p"};
+  run_program(AVL_BINARY, lesson, where);
+  size_t count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(directory) + "/p")) {
+    (void)entry;
+    ++count;
+  }
+  std::filesystem::remove_all(directory);
+  return count;
+}
+
+TEST(StepPlayer, OnePausePerPictureInEveryRebalancing) {
+  struct Case {
+    const char* name;
+    std::string lesson;
+  };
+  const Case cases[] = {
+      {"left-left", "1 3 y 1 2 y 1 1 y 7"},
+      {"right-right", "1 1 y 1 2 y 1 3 y 7"},
+      {"left-right", "1 3 y 1 1 y 1 2 y 7"},
+      {"right-left", "1 1 y 1 3 y 1 2 y 7"},
+      // Deleting 4 repairs 3 and then the root.
+      {"a deletion with two repairs",
+       "1 5 y 1 3 y 1 8 y 1 2 y 1 4 y 1 7 y 1 9 y 1 1 y 1 6 y 2 4 y 7"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t pictures = pictures_of(c.lesson);
+    ASSERT_GT(pictures, 2u);
+    LessonOnTerminal run(c.lesson);
+    for (size_t step = 1; step <= pictures; ++step) {
+      ASSERT_TRUE(run.await(prompt(static_cast<int>(step)))) << run.seen();
+      if (step == 1) {
+        EXPECT_FALSE(run.await("\n", 150));  // it waits for the key
+      }
+      run.type(step % 2 == 0 ? " " : "\n");
+    }
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(run.seen().find(prompt(static_cast<int>(pictures) + 1)), std::string::npos);
+    EXPECT_TRUE(run.modes_as_before());
+  }
+}
+
+TEST(StepPlayer, BackAndOnAgainThenRunToTheEnd) {
+  LessonOnTerminal run("1 3 y 1 1 y 1 2 y 4 y 7");
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("n");
+  ASSERT_TRUE(run.await(prompt(2)));
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(3)));
+  // Back twice: step 2, then step 1, each drawn again with its narration.
+  run.type("b");
+  ASSERT_TRUE(
+      run.await("-- again: step 2 --\ninsert 1: path 3 (1 < 3, left), new leaf left of 3\n"
+                "   >3[+1]\n  /\n*1[0]\n\n" +
+                prompt(2, true)))
+      << run.seen();
+  run.type("\x1b[D");  // the left arrow
+  ASSERT_TRUE(
+      run.await("-- again: step 1 --\ninsert 3: the tree is empty, new leaf at the root\n"
+                "*3[0]\n\n" +
+                prompt(1, true)));
+  run.type("p");  // nothing before the first
+  EXPECT_FALSE(run.await("-- again: step 0", 200));
+  // On again, picture by picture, to the newest; then the lesson goes on.
+  run.type("\x1b[C");
+  ASSERT_TRUE(run.await(prompt(2, true)));
+  run.type(" ");
+  ASSERT_TRUE(run.await(prompt(3)));
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(4)));
+  run.type("q");  // no more pauses
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_EQ(run.seen().find(prompt(5)), std::string::npos);
+  EXPECT_NE(run.seen().find("3:3[0]\n"), std::string::npos);  // the in-order ran to its end
+  EXPECT_TRUE(run.modes_as_before());
+}
+
+TEST(StepPlayer, TheTerminalIsRestoredOnEveryWayOut) {
+  struct Case {
+    const char* name;
+    void (*leave)(LessonOnTerminal&);
+    int status;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", [](LessonOnTerminal& r) { r.type("\x03"); }, 128 + SIGINT},
+      {"SIGTERM", [](LessonOnTerminal& r) { r.signal_job(SIGTERM); }, 128 + SIGTERM},
+      {"SIGHUP", [](LessonOnTerminal& r) { r.signal_job(SIGHUP); }, 128 + SIGHUP},
+      {"Ctrl-D", [](LessonOnTerminal& r) { r.type("\x04"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run("1 3 y 1 1 y 1 2 y 7");
+    ASSERT_TRUE(run.await(prompt(1)));
+    c.leave(run);
+    EXPECT_EQ(run.finish(), c.status);
+    EXPECT_TRUE(run.modes_as_before());
+    // The prompt was wiped, not the line above it.
+    EXPECT_EQ(run.seen().substr(run.seen().find(prompt(1)) + prompt(1).size(), 5), "\r\x1b[2K");
+  }
+}
+
+TEST(StepPlayer, AClosedStandardOutputStaysClosed) {
+  // The terminal the player opens must not take the closed stream's place.
+  LessonOnTerminal run("1 3 y 7", true);
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("q");
+  EXPECT_EQ(run.finish(), 2);
+  EXPECT_NE(run.seen().find("avl: write error: Bad file descriptor"), std::string::npos)
+      << run.seen();
+}
+
+TEST(StepPlayer, CtrlZStopsWithTheTerminalAsItWasAndFgPlaysOn) {
+  LessonOnTerminal run("1 3 y 1 1 y 1 2 y 7");
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(run.stopped());
+  EXPECT_TRUE(run.modes_as_before());
+  run.signal_job(SIGCONT);            // fg
+  ASSERT_TRUE(run.await(prompt(1)));  // drawn anew
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(2)));
+  run.type("q");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_TRUE(run.modes_as_before());
+}
+
+}  // namespace

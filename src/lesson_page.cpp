@@ -99,8 +99,9 @@ bf = height(left subtree) &minus; height(right subtree): + leans left, &minus; l
 and +2 or &minus;2 calls for a rotation.</p>
 <p>Marks: a <b>thick dashed ring</b> (orange) is the node out of balance; a <b>double ring</b>
 (green) the new leaf, or the node that took its successor's value; <b>bold</b> rings and edges
-(blue) the operation's path; a <b>shaded</b> node one that a rotation moved; in a traversal, the
-number beside a node is the order of its visit.</p>
+(blue) the operation's path; a <b>double ring with a dotted inner ring</b> (purple) the node
+holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> node one
+that a rotation moved; in a traversal, the number beside a node is the order of its visit.</p>
 <p>Keys: right arrow, Space or Page Down for the next slide; left arrow or Page Up to go back;
 Home and End for the first and the last. The address ends in #N for slide N.</p>
 </section>

@@ -84,9 +84,14 @@ int main(int argc, char** argv) {
 
   std::unique_ptr<Trace> trace;
   StepPlayer player;
+  Quiz quiz;
   PictureFiles pictures;
   LessonPage page;
   if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
+    if (options.quiz && !quiz.open()) {
+      report("--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl --help'");
+      return kStatusTrouble;
+    }
     if (options.step && !player.open()) {
       report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
@@ -112,6 +117,7 @@ int main(int argc, char** argv) {
       trace->set_colour(
           use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
       if (options.step) trace->set_player(&player);
+      if (options.quiz) trace->set_quiz(&quiz);
       if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
       if (!options.html.empty()) trace->set_lesson_page(&page);
       trace->set_files_only(!options.trace);
@@ -119,6 +125,7 @@ int main(int argc, char** argv) {
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
   page.finish();  // whole, whatever ended the dialogue
+  quiz.finish();  // the score is the last thing said
   // Everything written goes out before the tree is freed, which takes a while
   // for a large tree: the user sees the last words at once.
   status = finish(status);

@@ -5,8 +5,8 @@
 #include "shell_quote.h"
 
 const char kUsage[] =
-    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--trace-dir=DIR]\n"
-    "           [--html=FILE]\n"
+    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "           [--trace-dir=DIR] [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -18,8 +18,13 @@ const char kUsage[] =
     "      --color[=WHEN]  colour the marks of the drawings: auto (the default: when\n"
     "                      standard error is a terminal, TERM is not dumb and\n"
     "                      NO_COLOR is unset), always or never\n"
-    "      --step          with --trace, wait for Enter on the terminal after every\n"
-    "                      block; the dialogue's own input is never read for it\n"
+    "      --step          with --trace, pause on the terminal after every picture:\n"
+    "                      Enter, Space or the right arrow on, b or the left arrow\n"
+    "                      back, q to run to the end; the dialogue's own input is\n"
+    "                      never read for it\n"
+    "      --quiz          a traced lesson that asks first, on the terminal: which\n"
+    "                      node is out of balance, which case, which successor,\n"
+    "                      which traversal (q stops the questions); then the score\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
     "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
     "      --html=FILE     also write the lesson as one web page: every picture a\n"
@@ -62,6 +67,8 @@ Options parse_options(int argc, const char* const* argv) {
       }
     } else if (arg == "--step") {
       options.step = true;
+    } else if (arg == "--quiz") {
+      options.quiz = true;
     } else if (arg.substr(0, 12) == "--trace-dir=") {
       options.trace_dir = std::string(arg.substr(12));
       if (options.trace_dir.empty()) {
@@ -86,6 +93,7 @@ Options parse_options(int argc, const char* const* argv) {
     }
     if (options.action == Options::Action::mistake) break;  // the first mistake is named
   }
+  if (options.quiz && !options.trace) options.trace = true;  // a quiz is a traced lesson
   if (options.action == Options::Action::dialogue && options.step && !options.trace) {
     options.action = Options::Action::mistake;
     options.mistake = "--step needs --trace";

@@ -18,7 +18,8 @@ struct Options {
   bool trace = false;
   TraceFormat trace_format = TraceFormat::text;
   ColourChoice colour = ColourChoice::automatic;
-  bool step = false;      // pause after every block of the trace
+  bool step = false;      // pause after every picture of the trace
+  bool quiz = false;      // ask the learner to predict, on the terminal
   std::string trace_dir;  // where to write every picture as a file, or empty
   std::string html;       // where to write the lesson as a web page, or empty
   std::string mistake;

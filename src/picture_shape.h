@@ -25,10 +25,12 @@ class PictureShape {
   const node* right(const node* n) const { return follow(n, n->right); }
   int32_t balance(const node* n) const { return levels(left(n)) - levels(right(n)); }
 
-  // Returns the node's mark: '!', '*', '>' or 0.
+  // Returns the node's mark: '!', '*', '=', '^', '>' or 0.
   char mark(const node* n) const {
-    if (n == picture_.unbalanced) return '!';
+    if (n == picture_.unbalanced && (balance(n) == 2 || balance(n) == -2)) return '!';
     if (n == picture_.fresh) return '*';
+    if (n == picture_.sought) return '=';
+    if (rotated(n)) return '^';
     return on_path_.count(n) != 0 ? '>' : 0;
   }
   // Returns the colour that starts the node's label, or "".
@@ -41,6 +43,10 @@ class PictureShape {
         return kGreenText;
       case '>':
         return kYellowText;
+      case '=':
+        return kBlueText;
+      case '^':
+        return kCyanText;
       default:
         return "";
     }
@@ -52,7 +58,8 @@ class PictureShape {
     if (!text.empty()) return text;
     if (const size_t k = visit(n)) text += std::to_string(k) + ":";
     if (const char m = mark(n)) text += m;
-    text += std::to_string(n->data) + "[" + signed_text(balance(n)) + "]";
+    text += std::to_string(n->data) + "[" +
+            (picture_.hide_balance ? "?" : signed_text(balance(n))) + "]";
     return text;
   }
   // Returns the label in its colour, if any.

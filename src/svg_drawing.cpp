@@ -46,7 +46,10 @@ constexpr char kStyle[] =
     "stroke: #009e73; stroke-width: 2; } .t .unbalanced > circle { stroke: #d55e00; stroke-width: "
     "5; stroke-dasharray: 7 4; } .t text { text-anchor: middle; font-family: ui-monospace, "
     "monospace; } .t .value { font-size: 15px; font-weight: bold; } .t .bf { font-size: 12px; } .t "
-    ".visit { font-size: 13px; font-weight: bold; text-anchor: end; }</style>";
+    ".visit { font-size: 13px; font-weight: bold; text-anchor: end; } .t .sought > circle { "
+    "stroke: "
+    "#cc79a7; stroke-width: 3; } .t .sought > circle.inner { fill: none; stroke: #cc79a7; "
+    "stroke-width: 2; stroke-dasharray: 2 2; }</style>";
 
 }  // namespace
 
@@ -115,12 +118,13 @@ std::string draw_svg(const Picture& picture) {
     std::string classes = "node";
     if (mark == '!') classes += " unbalanced";
     if (mark == '*') classes += " fresh";
+    if (mark == '=') classes += " sought";
     if (shape.on_path(p.n)) classes += " on-path";
     if (shape.rotated(p.n)) classes += " rotated";
     const std::string x = std::to_string(p.x), y = std::to_string(p.y);
     append(&out, "<g class=\"", classes, "\" data-value=\"", value, "\" data-bf=\"", bf, "\">");
     append(&out, "<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", std::to_string(kRadius), "\"/>");
-    if (mark == '*') {
+    if (mark == '*' || mark == '=') {
       append(&out, "<circle class=\"inner\" cx=\"", x, "\" cy=\"", y, "\" r=\"",
              std::to_string(kRadius - 5), "\"/>");
     }

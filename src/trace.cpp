@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
 #include "console.h"
@@ -33,9 +34,29 @@ const char* operation_name(int32_t choice) {
 }
 
 constexpr char kRange[] = "a 32-bit number runs from -2147483648 to 2147483647";
-constexpr char kLeftOver[] =
-    "its text stays in the input, and the continue question takes its first character "
-    "(anything but y or Y ends the run)";
+
+// Returns what the continue question will meet in the input that is
+// waiting, as a clause: '"abc" stays in the input, so the continue question
+// takes its "a", which ends the run'; "" when nothing is waiting.
+std::string what_follows(bool glued_only) {
+  const std::string_view waiting = console().waiting();
+  size_t at = 0;
+  while (at < waiting.size() && is_input_space(static_cast<unsigned char>(waiting[at]))) ++at;
+  if (at == waiting.size() || (glued_only && at > 0)) return "";
+  size_t end = at;
+  while (end < waiting.size() && !is_input_space(static_cast<unsigned char>(waiting[end]))) ++end;
+  const std::string word(waiting.substr(at, std::min<size_t>(end - at, 20)));
+  const char first = waiting[at];
+  const bool goes_on = first == 'y' || first == 'Y';
+  const std::string takes =
+      word.size() == 1 ? "takes it" : "takes its \"" + std::string(1, first) + "\"";
+  return "\"" + word + (end - at > 20 ? "..." : "") +
+         "\" stays in the input, so the continue question " + takes + ", which " +
+         (goes_on ? "goes on" : "ends the run");
+}
+
+// Returns `clause` after "; ", or "" for "".
+std::string then(const std::string& clause) { return clause.empty() ? "" : "; " + clause; }
 
 // Returns "left height L, right height R" for `n`, counting each subtree's
 // levels from its children's stored heights, which are fresh where the tree
@@ -176,7 +197,35 @@ std::string Trace::name(const node* n) const {
   if (copies < 2) return value;
   if (parent == nullptr) return value + " (the root)";
   return value + " (the " + (parent->left == n ? "left" : "right") + " child of " +
-         std::to_string(parent->data) + ")";
+         (parent == top_ ? "the root" : std::to_string(parent->data)) + ")";
+}
+
+std::string Trace::place_of(const node* n) const {
+  int copies = 0;
+  const node* parent = parent_and_copies(top_, n, n->data, &copies);
+  if (parent == nullptr) return "the root";
+  return std::string("the ") + (parent->left == n ? "left" : "right") + " child of " +
+         (parent == top_ ? "the root" : std::to_string(parent->data));
+}
+
+std::string Trace::unbalanced_above(const node* lowest) const {
+  if (node_count_ > kMaxDrawnNodes) return "";
+  const std::function<int(const node*)> levels = [&](const node* n) {
+    return n == nullptr ? 0 : 1 + std::max(levels(n->left), levels(n->right));
+  };
+  std::vector<std::string> named;
+  for (const node* n : path_) {
+    if (n == lowest) break;
+    const int balance = levels(n->left) - levels(n->right);
+    if (balance == 2 || balance == -2)
+      named.insert(named.begin(), std::to_string(n->data) + " at " + signed_text(balance));
+  }
+  if (named.empty()) return "";
+  std::string text;
+  for (size_t i = 0; i < named.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+  }
+  return text + (named.size() == 1 ? " is" : " are");
 }
 
 template <typename Work>
@@ -204,23 +253,26 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   top_ = root;
   fresh_ = nullptr;
   unbalanced_ = nullptr;
+  sought_ = nullptr;
+  leaving_successor_ = nullptr;
+  balance_asked_ = false;
   operation_.clear();
   if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
   if (!pass.choice_read) {
-    line(pass.choice_out_of_range
-             ? std::string("choice: out of range (") + kRange + "), so an invalid choice"
-             : std::string("choice: not a readable number, so an invalid "
-                           "choice; ") +
-                   kLeftOver);
+    line((pass.choice_out_of_range
+              ? std::string("choice: out of range (") + kRange + "), so an invalid choice"
+              : std::string("choice: not a readable number, so an invalid choice")) +
+         then(what_follows(false)));
     return;
   }
   const int32_t choice = pass.choice;
   if (choice >= 1 && choice <= 3) {
     const std::string name = operation_name(choice);
     if (!pass.value_read) {
-      line(pass.value_out_of_range
-               ? name + ": the value is out of range (" + kRange + "), nothing done"
-               : name + ": the value is not a readable number, nothing done; " + kLeftOver);
+      line((pass.value_out_of_range
+                ? name + ": the value is out of range (" + kRange + "), nothing done"
+                : name + ": the value is not a readable number, nothing done") +
+           then(what_follows(false)));
       return;
     }
     const std::string v = std::to_string(pass.value);
@@ -239,11 +291,15 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
                  " of " + std::to_string(last->data);
       }
     } else if (choice == 2) {
-      where += found ? ": found" : ", not stored: the tree is unchanged";
+      where += found ? ": found" : ": " + v + " is not stored, so nothing changes";
     } else {
       where += found ? ": found" : ", not found";
     }
-    line(operation_ + ": " + where);
+    if (path_.empty() && choice == 2) where = "the tree is empty: nothing to delete";
+    line(operation_ + ": " + where + then(what_follows(true)));
+    if (found) sought_ = path_.back();
+    // The tree as it was, with the node to delete and the way to it.
+    if (found && choice == 2) draw_now(nullptr, nullptr, "found");
   } else if (choice >= 4 && choice <= 6) {
     static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
     static const char* const kRules[] = {"left subtree, node, right subtree",
@@ -251,6 +307,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
                                          "left subtree, right subtree, node"};
     operation_ = choice == 4 ? "inorder" : choice == 5 ? "preorder" : "postorder";
     line(std::string(kOrders[choice - 4]) + " traversal of the tree (" + kRules[choice - 4] + "):");
+    ask_traversal(choice, root);
   } else if (choice != 7) {
     line("choice " + std::to_string(choice) + ": not on the menu, so an invalid choice");
   }
@@ -293,11 +350,19 @@ void Trace::narrate(const TreeEvent& e) {
       const char* side = heavy_left ? "left" : "right";
       const char* went = e.went_left ? "left" : "right";
       const bool single = e.went_left == heavy_left;
-      line("  node " + name(e.subject) + " has balance_factor " + signed_text(e.balance) + " (" +
+      ask_balance(e.subject);
+      ask_case(e);
+      line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
            heights_of(e.subject) + "); " + std::to_string(e.value) + " went " + went + " at its " +
            side + " child " + name(e.other) +
-           (e.value == e.other->data ? " (equal values go left)" : "") + ": " + side + "-" + went +
+           (e.value == e.other->data ? ", as equal values do" : "") + ": " + side + "-" + went +
            " case, " + (single ? "single" : "double") + " rotation");
+      const std::string above = unbalanced_above(e.subject);
+      if (!above.empty()) {
+        line("  " + above + " out of balance too: repairing " + std::to_string(e.subject->data) +
+             " mends " + (above.find(" and ") != std::string::npos ? "them" : "it") +
+             ", since its subtree gets back the height it had before the insertion");
+      }
       unbalanced_ = e.subject;
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
@@ -307,9 +372,11 @@ void Trace::narrate(const TreeEvent& e) {
       const char* side = heavy_left ? "left" : "right";
       const bool single = heavy_left ? e.child_balance >= 0 : e.child_balance <= 0;
       const char* other_side = single ? side : (heavy_left ? "right" : "left");
-      line("  node " + name(e.subject) + " has balance_factor " + signed_text(e.balance) + " (" +
+      ask_balance(e.subject);
+      ask_case(e);
+      line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
            heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
-           " has balance_factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
+           " has balance factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
            " case, " + (single ? "single" : "double") + " rotation");
       unbalanced_ = e.subject;
       shape_drawn_ = false;
@@ -317,6 +384,7 @@ void Trace::narrate(const TreeEvent& e) {
       break;
     }
     case Kind::successor_copied: {
+      ask_successor(e);
       fresh_ = e.subject;
       std::string successor_path;
       for (const node* n = e.subject->right; n != nullptr; n = n->left) {
@@ -325,24 +393,33 @@ void Trace::narrate(const TreeEvent& e) {
       }
       const std::string successor = std::to_string(e.other->data);
       line("  node " + name(e.subject) +
-           " has a right child, so it takes the value of its in-order successor, the leftmost "
-           "node of its right subtree (path " +
-           successor_path + "): " + successor + "; then " + successor +
-           " is deleted from that right subtree");
+           " has a right child, so it takes the value of its in-order successor " + successor +
+           ", the leftmost node of its right subtree (path " + successor_path +
+           "); the successor's own node then leaves that subtree");
+      leaving_successor_ = e.other;
       break;
     }
     case Kind::unlinked:
       --node_count_;
       changed_ = true;
       shape_drawn_ = false;
-      if (e.other == nullptr) {
-        line("  node " + name(e.subject) + " is a leaf: it is removed");
-      } else {
-        line("  node " + name(e.subject) +
-             " has no right child: it is removed, and its left child " +
-             std::to_string(e.other->data) + " takes its place");
+      {
+        // After a successor's copy two nodes hold its value: the one that
+        // leaves is named by its place.
+        const std::string who = e.subject == leaving_successor_
+                                    ? "the successor's own node, " +
+                                          std::to_string(e.subject->data) + " (" +
+                                          place_of(e.subject) + "),"
+                                    : "node " + name(e.subject);
+        if (e.other == nullptr) {
+          line("  " + who + " is a leaf: it is removed");
+        } else {
+          line("  " + who + " has no right child: it is removed, and its left child " +
+               std::to_string(e.other->data) + " takes its place");
+        }
       }
       path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
+      if (sought_ == e.subject) sought_ = nullptr;
       break;
   }
 }
@@ -405,6 +482,7 @@ bool Trace::draw_now(const node* replaced, const node* replacement, const std::s
   picture.fresh = fresh_;
   picture.unbalanced = unbalanced_;
   picture.rotated = rotated_;
+  picture.sought = sought_;
   draw(picture, what);
   return true;
 }
@@ -419,10 +497,14 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
   Picture picture;
   picture.root = root;
   if (changed_ && !shape_drawn_) {
+    top_ = root;
+    ask_balance(nullptr);  // nothing came out of balance
     picture.fresh = fresh_;
     picture.rotated = rotated_;
     draw(picture, "done");
-  } else if (choice == 3 && pass.value_read) {
+  } else if ((choice == 3 || choice == 2) && pass.value_read && !changed_) {
+    // A search, or a deletion that found nothing: the way it went.
+    picture.sought = sought_;
     draw(picture, "path");
   } else if (choice >= 4 && choice <= 6) {
     if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &picture.visits);
@@ -441,6 +523,23 @@ void Trace::write_picture_file(const std::string& dot, const std::string& what) 
   if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
 }
 
+std::string Trace::legend(TraceFormat format, size_t width) {
+  std::string text;
+  for (const char* paragraph : kLegend) {
+    if (format == TraceFormat::text) {
+      text += wrap(paragraph, width);
+      continue;
+    }
+    const std::string lines = wrap(paragraph, 72);
+    for (size_t at = 0; at < lines.size();) {
+      const size_t end = lines.find('\n', at);
+      text += "// " + lines.substr(at, end - at) + "\n";
+      at = end + 1;
+    }
+  }
+  return format == TraceFormat::text ? text + "\n" : text;
+}
+
 void Trace::send_block() {
   if (block_.empty() || files_only_) {
     release_large(&block_);
@@ -456,18 +555,7 @@ std::string Trace::flush_block() {
   io.flush();  // what the dialogue wrote comes first
   if (!legend_sent_) {
     legend_sent_ = true;
-    std::string legend;
-    size_t start = 0;
-    const std::string text = kLegend;
-    while (start <= text.size()) {
-      const size_t end = text.find('\n', start);
-      const std::string row = text.substr(start, end == std::string::npos ? end : end - start);
-      legend += format_ == TraceFormat::dot ? "// " + row + "\n" : wrap(row, width_);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    if (format_ == TraceFormat::text) legend += "\n";
-    block_.insert(0, legend);
+    block_.insert(0, legend(format_, width_));
   }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);

@@ -23,6 +23,7 @@
 #include "lesson_page.h"
 #include "menu_loop.h"
 #include "picture_files.h"
+#include "quiz.h"
 #include "step_player.h"
 #include "trace_stream.h"
 #include "trace_terminal.h"
@@ -39,14 +40,18 @@ class Trace {
   // Trees with more nodes are summed up in one line instead of drawn.
   static constexpr size_t kMaxDrawnNodes = 2000;
 
-  // The lines the trace starts with: how to read its drawings.
-  static constexpr char kLegend[] =
-      "legend: each node is drawn as value[bf]; its balance factor is\n"
-      "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
-      "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation.\n"
-      "  Marks: *5[0] the new leaf (or the node that took its successor's value),\n"
-      "  !5[+2] the node out of balance, >5[0] a node on the operation's path;\n"
-      "  in a traversal, 3:5[0] is the third node visited.";
+  // The paragraphs the trace starts with, each wrapped to the width: how to
+  // read its drawings.
+  static constexpr const char* kLegend[] = {
+      "legend: each node is drawn as value[bf]; its balance factor is bf = height(left subtree) "
+      "- height(right subtree), a height counting levels (0 when empty): + leans left, - leans "
+      "right; +2 or -2 calls for a rotation.",
+      "  Marks: *5[0] the new leaf (or the node that took its successor's value), !5[+2] the "
+      "node out of balance, ^5[0] a node a rotation moved, =5[0] the node holding the value "
+      "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
+      "node visited."};
+  // Returns the legend as the trace writes it, `width` columns wide.
+  static std::string legend(TraceFormat format, size_t width);
   // The line the trace ends with when memory runs out.
   static constexpr char kOutOfMemory[] =
       "(the trace stops here: no memory is left for it; the dialogue goes on)\n";
@@ -69,6 +74,8 @@ class Trace {
   // named so that they sort in step order ("0003-insert-30.dot"); `files`
   // must outlive the trace.
   void set_picture_files(PictureFiles* files) { files_ = files; }
+  // Asks the questions of --quiz on its terminal; `quiz` must outlive the trace.
+  void set_quiz(Quiz* quiz) { quiz_ = quiz; }
   // Also adds every picture as a slide to `*page`, which must outlive the trace.
   void set_lesson_page(LessonPage* page) { page_ = page; }
   // Writes nothing to its stream, only the picture files and the page.
@@ -93,6 +100,20 @@ class Trace {
   // Returns how `n` is named: its value, with its place when another node
   // holds the same value ("35 (the left child of 50)").
   std::string name(const node* n) const;
+  // Returns where `n` is: "the root", "the left child of 50".
+  std::string place_of(const node* n) const;
+  // Returns the nodes above `lowest` on the path that are out of balance in
+  // the tree as it stands, with the verb: "2 at -2 is", "" for none.
+  std::string unbalanced_above(const node* lowest) const;
+  // The quiz's questions (trace_quiz.cpp), each asked only while a quiz is.
+  // Which node is out of balance now: `lowest`, or none for nullptr. Asked
+  // once per operation.
+  void ask_balance(const node* lowest);
+  void ask_case(const TreeEvent& imbalance);
+  void ask_successor(const TreeEvent& copy);
+  void ask_traversal(int32_t choice, const node* root);
+  // Returns the tree as it stands drawn as text, for a question.
+  std::string drawing_for_question(Picture picture) const;
   // Adds a picture of the tree as it stands, `what` naming it for its file.
   void draw(Picture picture, const std::string& what);
   // Draws the tree as it stands in the middle of the operation; returns
@@ -122,6 +143,7 @@ class Trace {
   StepPlayer* player_ = nullptr;
   PictureFiles* files_ = nullptr;
   LessonPage* page_ = nullptr;
+  Quiz* quiz_ = nullptr;
   TraceFormat format_;
   bool follow_terminal_ = false;  // width_ is read again before every block
   bool shares_terminal_ = false;
@@ -135,12 +157,15 @@ class Trace {
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
 
   // The pass under way.
-  bool changed_ = false;              // the pass changed the tree
-  bool shape_drawn_ = false;          // the last picture shows the final shape
-  const node* top_ = nullptr;         // the root as it stands, rotations included
-  const node* fresh_ = nullptr;       // the new leaf, or the node that took a value
-  const node* unbalanced_ = nullptr;  // the node being repaired
-  std::string operation_;             // "insert 30", "search 5", "inorder", ...
+  bool changed_ = false;                     // the pass changed the tree
+  bool shape_drawn_ = false;                 // the last picture shows the final shape
+  const node* top_ = nullptr;                // the root as it stands, rotations included
+  const node* fresh_ = nullptr;              // the new leaf, or the node that took a value
+  const node* unbalanced_ = nullptr;         // the node being repaired
+  const node* sought_ = nullptr;             // the node found by a search, or to delete
+  const node* leaving_successor_ = nullptr;  // the successor whose node leaves
+  bool balance_asked_ = false;
+  std::string operation_;  // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;
   std::vector<const node*> rotated_;
   std::vector<std::string> caption_;  // the narration since the last picture

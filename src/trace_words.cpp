@@ -1,5 +1,7 @@
 #include "trace_words.h"
 
+#include <algorithm>
+
 std::vector<const node*> descent(const node* root, int32_t value, PathKind how, bool* found) {
   std::vector<const node*> path;
   *found = false;
@@ -32,26 +34,64 @@ std::string path_text(const std::vector<const node*>& path, int32_t value, PathK
   return text;
 }
 
+namespace {
+
+// Returns true when a line must not begin with `word`: a mark character
+// there would read as a node's mark.
+bool must_follow(const std::string& word) {
+  return !word.empty() && std::string("><!*^=").find(word[0]) != std::string::npos &&
+         word.rfind("->", 0) != 0;
+}
+
+// Returns the words of `text` grouped into the pieces a line may break
+// between: a short parenthesis, such as "(4 > 3, right)", stays whole, and a
+// word that begins with a mark goes with the word before it.
+std::vector<std::string> unbreakable_pieces(const std::string& text, size_t from) {
+  std::vector<std::string> words;
+  for (size_t at = from; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    if (end > at) words.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::string> pieces;
+  for (size_t i = 0; i < words.size(); ++i) {
+    std::string piece = words[i];
+    if (piece[0] == '(' && piece.find(')') == std::string::npos) {
+      size_t j = i + 1, length = piece.size();
+      while (j < words.size() && length < 24 && words[j - 1].find(')') == std::string::npos) {
+        length += 1 + words[j].size();
+        ++j;
+      }
+      if (words[j - 1].find(')') != std::string::npos && length <= 24) {
+        for (size_t k = i + 1; k < j; ++k) piece += " " + words[k];
+        i = j - 1;
+      }
+    }
+    if (!pieces.empty() && must_follow(piece)) {
+      pieces.back() += " " + piece;
+    } else {
+      pieces.push_back(piece);
+    }
+  }
+  return pieces;
+}
+
+}  // namespace
+
 std::string wrap(const std::string& text, size_t width) {
   const size_t first_indent =
       text.find_first_not_of(' ') == std::string::npos ? 0 : text.find_first_not_of(' ');
   const std::string hanging(first_indent + 2, ' ');
   std::string out, line = text.substr(0, first_indent);
   bool line_has_word = false;
-  size_t at = first_indent;
-  while (at < text.size()) {
-    const size_t end = text.find(' ', at);
-    const std::string word =
-        text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-    at = end == std::string::npos ? text.size() : end + 1;
-    if (word.empty()) continue;
-    if (line_has_word && line.size() + 1 + word.size() > width) {
+  for (const std::string& piece : unbreakable_pieces(text, first_indent)) {
+    if (line_has_word && line.size() + 1 + piece.size() > width) {
       out += line + "\n";
       line = hanging;
       line_has_word = false;
     }
     if (line_has_word) line += ' ';
-    line += word;
+    line += piece;
     line_has_word = true;
   }
   return out + line + "\n";

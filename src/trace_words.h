@@ -23,7 +23,9 @@ std::string path_text(const std::vector<const node*>& path, int32_t value, PathK
 
 // Returns `text` broken at blanks into lines of at most `width` columns where
 // it can be (a word longer than a line stands alone); lines after the first
-// are indented two more than the first. Each line ends in a line break.
+// are indented two more than the first. A short parenthesis such as "(4 > 3,
+// right)" is kept on one line, and no line begins with a mark character
+// ('>', '!', '*', '^', '='). Each line ends in a line break.
 std::string wrap(const std::string& text, size_t width);
 
 #endif  // TRACE_WORDS_H_

@@ -181,6 +181,7 @@ class DotWriter {
     const char mark = shape_.mark(n);
     if (mark == '!') style += ", color=red, penwidth=3";
     if (mark == '*') style += ", color=green3, penwidth=3";
+    if (mark == '=') style += ", color=blue, penwidth=3, peripheries=2";
     const std::string me = "n" + std::to_string(id);
     *out += "  " + me + " [label=\"" + label + "\"" + style + "];\n";
     int next = id + 1;

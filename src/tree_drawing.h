@@ -20,8 +20,10 @@ std::string signed_text(int32_t v);
 // shows, and draws the link to `replaced` as leading to `replacement`.
 //
 // Marks, in text before the label and in colour when `colour` is set:
-//   '!' the unbalanced node, '*' the fresh node (the new leaf, or the node
-//   that took its successor's value), '>' the other nodes of the path.
+//   '!' the unbalanced node, while it is out of balance; '*' the fresh node
+//   (the new leaf, or the node that took its successor's value); '=' the
+//   node holding the value sought (a search's find, the node to delete); '^'
+//   a node a rotation moved; '>' the other nodes of the path.
 struct Picture {
   const node* root = nullptr;
   const node* replaced = nullptr;     // a rotated subtree's old root, whose parent's
@@ -31,13 +33,17 @@ struct Picture {
   std::vector<const node*> path;     // the operation's path from the root
   std::vector<const node*> rotated;  // filled in Graphviz pictures
   std::vector<const node*> visits;   // a traversal's order: "3:30[0]" is visited third
-  bool colour = false;               // ANSI colours for the marks
+  const node* sought = nullptr;
+  bool colour = false;        // ANSI colours for the marks
+  bool hide_balance = false;  // "50[?]": for a question on the balance
 };
 
-// The marks' colours: red, green, yellow; and back to plain.
+// The marks' colours: red, green, yellow, blue, cyan; and back to plain.
 constexpr char kRedText[] = "\x1b[1;31m";
 constexpr char kGreenText[] = "\x1b[1;32m";
 constexpr char kYellowText[] = "\x1b[33m";
+constexpr char kBlueText[] = "\x1b[1;34m";
+constexpr char kCyanText[] = "\x1b[36m";
 constexpr char kPlainText[] = "\x1b[0m";
 
 // Returns the picture drawn top-down, root first, as lines of text, or ""

@@ -168,7 +168,7 @@ TEST(AllocationFailure, TraceSaysSoAndDrawsNothing) {
     menu_loop(root, trace.hooks());
     allocations_before_failure = -1;
   }
-  EXPECT_EQ(trace_text, std::string(Trace::kLegend) + "\n\n" +
+  EXPECT_EQ(trace_text, Trace::legend(TraceFormat::text, 80) +
                             "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
                             "insert 6: path 5 (6 > 5, right), new leaf right of 5\n"
                             "  no memory for a new node: the tree is unchanged\n");

@@ -21,12 +21,14 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 
 // The trace's first block: its legend and a blank line.
 const std::string kTraceLegend =
-    "legend: each node is drawn as value[bf]; its balance factor is\n"
-    "  bf = height(left subtree) - height(right subtree), a height counting levels\n"
-    "  (0 when empty): + leans left, - leans right; +2 or -2 calls for a rotation.\n"
-    "  Marks: *5[0] the new leaf (or the node that took its successor's value),\n"
-    "  !5[+2] the node out of balance, >5[0] a node on the operation's path;\n"
-    "  in a traversal, 3:5[0] is the third node visited.\n\n";
+    "legend: each node is drawn as value[bf]; its balance factor is bf = height(left\n"
+    "  subtree) - height(right subtree), a height counting levels (0 when empty): +\n"
+    "  leans left, - leans right; +2 or -2 calls for a rotation.\n"
+    "  Marks: *5[0] the new leaf (or the node that took its successor's\n"
+    "    value), !5[+2] the node out of balance, ^5[0] a node a rotation moved, =5[0]\n"
+    "    the node holding the value sought, >5[0] another node on the operation's\n"
+    "    path; in a traversal, 3:5[0] is the third node visited.\n"
+    "\n";
 
 }  // namespace texts
 

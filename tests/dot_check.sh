@@ -16,17 +16,18 @@ printf "$session" | "$avl" --trace=dot --trace-dir="$work/slides" >/dev/null 2>"
 test "$status" -eq 1 || { echo "avl --trace=dot exited $status, expected 1"; exit 1; }
 graphs=$(grep -c '^digraph ' "$work/steps.dot")
 # insert 10, 20, 30 (out of balance, after its rotation), 5, 5 (the same),
-# the in-order walk, delete 20 (out of balance, after its repair), the
-# search for 5: eleven pictures.
-test "$graphs" -eq 11 || { echo "expected 11 graphs, found $graphs"; exit 1; }
+# the in-order walk, delete 20 (found, out of balance, after its repair),
+# delete 99 (its path), the search for 5: thirteen pictures.
+test "$graphs" -eq 13 || { echo "expected 13 graphs, found $graphs"; exit 1; }
 (cd "$work" && "$dot" -Tsvg -O steps.dot)
 pictures=$(ls "$work"/steps.dot*.svg | wc -l)
 test "$pictures" -eq "$graphs" || { echo "dot made $pictures pictures of $graphs graphs"; exit 1; }
 
 expected="0001-insert-10.dot 0002-insert-20.dot 0003-insert-30-unbalanced-10.dot
 0004-insert-30-rotate_left-10.dot 0005-insert-5.dot 0006-insert-5-unbalanced-10.dot
-0007-insert-5-rotate_right-10.dot 0008-inorder-visits.dot 0009-delete-20-unbalanced-30.dot
-0010-delete-20-rotate_right-30.dot 0011-search-5-path.dot"
+0007-insert-5-rotate_right-10.dot 0008-inorder-visits.dot 0009-delete-20-found.dot
+0010-delete-20-unbalanced-30.dot 0011-delete-20-rotate_right-30.dot 0012-delete-99-path.dot
+0013-search-5-path.dot"
 files=$(cd "$work/slides" && ls | tr '\n' ' ')
 test "$files" = "$(echo $expected) " || { echo "picture files: $files"; exit 1; }
 # Each file is the picture of the same step on standard error.
@@ -39,7 +40,7 @@ for file in "$work"/slides/*.dot; do
   i=$((i + 1))
 done
 (cd "$work/slides" && "$dot" -Tsvg -O ./*.dot)
-test "$(ls "$work"/slides/*.svg | wc -l)" -eq 11 || { echo "dot did not render every file"; exit 1; }
+test "$(ls "$work"/slides/*.svg | wc -l)" -eq 13 || { echo "dot did not render every file"; exit 1; }
 
 # Files only: no trace on standard error, the same files.
 printf "$session" | "$avl" --trace-dir="$work/only" >/dev/null 2>"$work/only.err" || true

@@ -75,41 +75,42 @@ TEST(Trace, NarratesEveryInsertionCase) {
       {"right-right",
        inserts({1, 2, 3}),
        {"insert 3: path 1 (3 > 1, right) -> 2 (3 > 2, right), new leaf right of 2",
-        "  node 1 has balance_factor -2 (left height 0, right height 2); 3 went right at its right "
+        "  node 1 has balance factor -2 (left height 0, right height 2); 3 went right at its right "
         "child 2: right-right case, single rotation",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-left",
        inserts({3, 2, 1}),
        {"insert 1: path 3 (1 < 3, left) -> 2 (1 < 2, left), new leaf left of 2",
-        "  node 3 has balance_factor +2 (left height 2, right height 0); 1 went left at its left "
+        "  node 3 has balance factor +2 (left height 2, right height 0); 1 went left at its left "
         "child 2: left-left case, single rotation",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"right-left",
        inserts({1, 3, 2}),
        {"insert 2: path 1 (2 > 1, right) -> 3 (2 < 3, left), new leaf left of 3",
-        "  node 1 has balance_factor -2 (left height 0, right height 2); 2 went left at its right "
+        "  node 1 has balance factor -2 (left height 0, right height 2); 2 went left at its right "
         "child 3: right-left case, double rotation",
         "  rotate_right(3): its left child 2 takes its place",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 2}),
        {"insert 2: path 3 (2 < 3, left) -> 1 (2 > 1, right), new leaf right of 1",
-        "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its left "
+        "  node 3 has balance factor +2 (left height 2, right height 0); 2 went right at its left "
         "child 1: left-right case, double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"duplicates go left, and are named by place",
        inserts({5, 5, 5}),
        {"insert 5: path 5 (equal, left) -> 5 (equal, left), new leaf left of 5",
-        "  node 5 (the root) has balance_factor +2 (left height 2, right height 0); 5 went left at "
-        "its left child 5 (the left child of 5) (equal values go left): left-left case, single "
+        "  node 5 (the root) has balance factor +2 (left height 2, right height 0); 5 went left at "
+        "its left child 5 (the left child of the root), as equal values do: left-left case, single "
         "rotation",
         "  rotate_right(5): its left child 5 takes its place"}},
       {"an equal value goes left, then right at the child",
        inserts({1, 2, 2}),
        {"insert 2: path 1 (2 > 1, right) -> 2 (equal, left), new leaf left of 2",
-        "  node 1 has balance_factor -2 (left height 0, right height 2); 2 went left at its right "
-        "child 2 (the right child of 1) (equal values go left): right-left case, double rotation",
+        "  node 1 has balance factor -2 (left height 0, right height 2); 2 went left at its right "
+        "child 2 (the right child of the root), as equal values do: right-left case, double "
+        "rotation",
         "  rotate_right(2): its left child 2 takes its place",
         "  rotate_left(1): its right child 2 takes its place"}},
       {"no rotation",
@@ -128,64 +129,66 @@ TEST(Trace, NarratesEveryDeletionCase) {
       {"right-right, child balance -1",
        inserts({1, 2, 3, 4}) + "2 1",
        {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
-        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 3 has "
-        "balance_factor -1: right-right case, single rotation",
+        "  node 2 has balance factor -2 (left height 0, right height 2); its right child 3 has "
+        "balance factor -1: right-right case, single rotation",
         "  rotate_left(2): its right child 3 takes its place"}},
       {"right-right, child balance 0",
        inserts({2, 1, 4, 3, 5}) + "2 1",
        {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
-        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
-        "balance_factor 0: right-right case, single rotation",
+        "  node 2 has balance factor -2 (left height 0, right height 2); its right child 4 has "
+        "balance factor 0: right-right case, single rotation",
         "  rotate_left(2): its right child 4 takes its place"}},
       {"right-left",
        inserts({2, 1, 4, 3}) + "2 1",
        {"delete 1: path 2 (1 < 2, left) -> 1 (equal): found", "  node 1 is a leaf: it is removed",
-        "  node 2 has balance_factor -2 (left height 0, right height 2); its right child 4 has "
-        "balance_factor +1: right-left case, double rotation",
+        "  node 2 has balance factor -2 (left height 0, right height 2); its right child 4 has "
+        "balance factor +1: right-left case, double rotation",
         "  rotate_right(4): its left child 3 takes its place",
         "  rotate_left(2): its right child 3 takes its place"}},
       {"left-left, child balance 0",
        inserts({4, 2, 5, 1, 3}) + "2 5",
        {"delete 5: path 4 (5 > 4, right) -> 5 (equal): found", "  node 5 is a leaf: it is removed",
-        "  node 4 has balance_factor +2 (left height 2, right height 0); its left child 2 has "
-        "balance_factor 0: left-left case, single rotation",
+        "  node 4 has balance factor +2 (left height 2, right height 0); its left child 2 has "
+        "balance factor 0: left-left case, single rotation",
         "  rotate_right(4): its left child 2 takes its place"}},
       {"left-left, child balance +1",
        inserts({3, 2, 4, 1}) + "2 4",
        {"delete 4: path 3 (4 > 3, right) -> 4 (equal): found", "  node 4 is a leaf: it is removed",
-        "  node 3 has balance_factor +2 (left height 2, right height 0); its left child 2 has "
-        "balance_factor +1: left-left case, single rotation",
+        "  node 3 has balance factor +2 (left height 2, right height 0); its left child 2 has "
+        "balance factor +1: left-left case, single rotation",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"left-right",
        inserts({3, 1, 4, 2}) + "2 4",
        {"delete 4: path 3 (4 > 3, right) -> 4 (equal): found", "  node 4 is a leaf: it is removed",
-        "  node 3 has balance_factor +2 (left height 2, right height 0); its left child 1 has "
-        "balance_factor -1: left-right case, double rotation",
+        "  node 3 has balance factor +2 (left height 2, right height 0); its left child 1 has "
+        "balance factor -1: left-right case, double rotation",
         "  rotate_left(1): its right child 2 takes its place",
         "  rotate_right(3): its left child 2 takes its place"}},
       {"successor copied",
        inserts({2, 1, 3}) + "2 2",
        {"delete 2: path 2 (equal): found",
-        "  node 2 has a right child, so it takes the value of its in-order successor, the "
-        "leftmost node of its right subtree (path 3): 3; then 3 is deleted from that right subtree",
-        "  node 3 (the right child of 3) is a leaf: it is removed"}},
+        "  node 2 has a right child, so it takes the value of its in-order successor 3, the "
+        "leftmost node of its right subtree (path 3); the successor's own node then leaves that "
+        "subtree",
+        "  the successor's own node, 3 (the right child of the root), is a leaf: it is removed"}},
       {"successor copied twice, equal values named by place",
        inserts({3, 1, 4, 2, 5}) + "2 3",
        {"delete 3: path 3 (equal): found",
-        "  node 3 has a right child, so it takes the value of its in-order successor, the "
-        "leftmost node of its right subtree (path 4): 4; then 4 is deleted from that right subtree",
-        "  node 4 (the right child of 4) has a right child, so it takes the value of its in-order "
-        "successor, the leftmost node of its right subtree (path 5): 5; then 5 is deleted from "
-        "that right subtree",
-        "  node 5 (the right child of 5) is a leaf: it is removed"}},
+        "  node 3 has a right child, so it takes the value of its in-order successor 4, the "
+        "leftmost node of its right subtree (path 4); the successor's own node then leaves that "
+        "subtree",
+        "  node 4 (the right child of the root) has a right child, so it takes the value of its "
+        "in-order successor 5, the leftmost node of its right subtree (path 5); the successor's "
+        "own node then leaves that subtree",
+        "  the successor's own node, 5 (the right child of 5), is a leaf: it is removed"}},
       {"the left child takes the place",
        inserts({2, 1}) + "2 2",
        {"delete 2: path 2 (equal): found",
         "  node 2 has no right child: it is removed, and its left child 1 takes its place"}},
       {"absent value",
        inserts({5}) + "2 7",
-       {"delete 7: path 5 (7 > 5, right), not stored: the tree is unchanged"}},
-      {"empty tree", "2 7", {"delete 7: the tree is empty, not stored: the tree is unchanged"}},
+       {"delete 7: path 5 (7 > 5, right): 7 is not stored, so nothing changes"}},
+      {"empty tree", "2 7", {"delete 7: the tree is empty: nothing to delete"}},
   };
   for (const Narrated& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +218,7 @@ TEST(Trace, DrawsBeforeDuringAndAfterADoubleRotation) {
   const std::string trace = traced(inserts({3, 1, 2}));
   EXPECT_EQ(trace.substr(trace.find("insert 2:")),
             "insert 2: path 3 (2 < 3, left) -> 1 (2 > 1, right), new leaf right of 1\n"
-            "  node 3 has balance_factor +2 (left height 2, right height 0); 2 went right at its "
+            "  node 3 has balance factor +2 (left height 2, right height 0); 2 went right at its "
             "left child 1: left-right case, double rotation\n"
             "   !3[+2]\n"
             "  /\n"
@@ -228,12 +231,12 @@ TEST(Trace, DrawsBeforeDuringAndAfterADoubleRotation) {
             "     /\n"
             "   *2[+1]\n"
             "  /\n"
-            ">1[0]\n"
+            "^1[0]\n"
             "\n"
             "  rotate_right(3): its left child 2 takes its place\n"
             "   *2[0]\n"
             "  /     \\\n"
-            ">1[0] !3[0]\n"
+            "^1[0] ^3[0]\n"
             "\n");
 }
 
@@ -266,7 +269,7 @@ TEST(Trace, EveryRepairOfADeletionIsDrawnOutOfBalanceFirst) {
   int repairs = 0;
   std::string pending;  // the mark the next drawing must show
   for (std::string line; std::getline(in, line);) {
-    const size_t at = line.find(" has balance_factor ");
+    const size_t at = line.find(" has balance factor ");
     if (line.rfind("  node ", 0) == 0 && at != std::string::npos &&
         line.find("(left height") != std::string::npos) {
       ++repairs;
@@ -282,9 +285,6 @@ TEST(Trace, EveryRepairOfADeletionIsDrawnOutOfBalanceFirst) {
 TEST(Trace, SearchesAndUnreadableAnswers) {
   const std::string six = inserts({10, 20, 30, 40, 50, 25});
   const std::string range = "a 32-bit number runs from -2147483648 to 2147483647";
-  const std::string left_over =
-      "its text stays in the input, and the continue question takes its first character "
-      "(anything but y or Y ends the run)";
   const std::vector<Narrated> cases = {
       {"search hit",
        six + "3 25",
@@ -296,7 +296,21 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
       {"search in an empty tree", "3 1", {"search 1: the tree is empty, not found"}},
       {"value not a number",
        "1 x",
-       {"insert: the value is not a readable number, nothing done; " + left_over}},
+       {"insert: the value is not a readable number, nothing done; \"x\" stays in the input, so "
+        "the continue question takes it, which ends the run"}},
+      // The sign is read and dropped; the continue question takes the y.
+      {"a lone sign as the value",
+       "1 - y 7",
+       {"insert: the value is not a readable number, nothing done; \"y\" stays in the input, so "
+        "the continue question takes it, which goes on"}},
+      {"a value with letters after it",
+       "1 12abc y 7",
+       {"insert 12: the tree is empty, new leaf at the root; \"abc\" stays in the input, so the "
+        "continue question takes its \"a\", which ends the run"}},
+      {"an out-of-range value, then an unreadable choice",
+       "1 99999999999 y ?",
+       {"choice: not a readable number, so an invalid choice; \"?\" stays in the input, so the "
+        "continue question takes it, which ends the run"}},
       {"value out of range",
        "1 99999999999",
        {"insert: the value is out of range (" + range + "), nothing done"}},
@@ -308,7 +322,8 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
       {"a negative choice", "-5", {"choice -5: not on the menu, so an invalid choice"}},
       {"choice not a number",
        "?",
-       {"choice: not a readable number, so an invalid choice; " + left_over}},
+       {"choice: not a readable number, so an invalid choice; \"?\" stays in the input, so the "
+        "continue question takes it, which ends the run"}},
   };
   for (const Narrated& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,16 +335,16 @@ TEST(Trace, WhatEachPassDraws) {
   // A change draws the tree with the new leaf marked, a search its path, a
   // traversal its visiting order; an absent delete draws nothing, and exit
   // says nothing at all.
-  const std::string legend = std::string(Trace::kLegend) + "\n\n";
+  const std::string legend = Trace::legend(TraceFormat::text, 1000);
   EXPECT_EQ(traced("1 5 y 4 y 3 5 y 2 6 y 7"),
             legend +
                 "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
                 "in-order traversal of the tree (left subtree, node, right subtree):\n1:5[0]\n\n"
-                "search 5: path 5 (equal): found\n>5[0]\n\n"
-                "delete 6: path 5 (6 > 5, right), not stored: the tree is unchanged\n");
+                "search 5: path 5 (equal): found\n=5[0]\n\n"
+                "delete 6: path 5 (6 > 5, right): 6 is not stored, so nothing changes\n>5[0]\n\n");
   EXPECT_EQ(traced("2 5 y 6"),
             legend +
-                "delete 5: the tree is empty, not stored: the tree is unchanged\n"
+                "delete 5: the tree is empty: nothing to delete\n(empty tree)\n\n"
                 "post-order traversal of the tree (left subtree, right subtree, node):\n"
                 "(empty tree)\n\n");
 }
@@ -373,7 +388,7 @@ TEST(Trace, SentencesWrapAtWordsToTheWidth) {
   // Broken only at blanks, continued two columns further in: joined again,
   // the lines give the sentence back.
   const std::string sentence =
-      "  node 50 has balance_factor +2 (left height 2, right height 0); 30 went left at its left "
+      "  node 50 has balance factor +2 (left height 2, right height 0); 30 went left at its left "
       "child 35: left-left case, single rotation";
   for (const size_t width : {size_t{20}, size_t{40}, size_t{80}}) {
     SCOPED_TRACE(width);
@@ -556,16 +571,29 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   picture.root = root;
   picture.path = {root, root->right};
   picture.fresh = root->right;
-  picture.unbalanced = root->left;
+  picture.sought = root->left;
+  picture.unbalanced = root;  // repaired: at 0 it is no longer marked
   const std::string plain = draw_top_down(picture, 80);
-  EXPECT_EQ(plain, "   >2[0]\n  /     \\\n!1[0] *3[0]\n");
+  EXPECT_EQ(plain, "   >2[0]\n  /     \\\n=1[0] *3[0]\n");
   picture.colour = true;
-  const std::string red = kRedText, green = kGreenText, yellow = kYellowText, off = kPlainText;
+  const std::string blue = kBlueText, green = kGreenText, yellow = kYellowText, off = kPlainText;
   // The same columns: the colours take none.
-  EXPECT_EQ(draw_top_down(picture, 80), "   " + yellow + ">2[0]" + off + "\n  /     \\\n" + red +
-                                            "!1[0]" + off + " " + green + "*3[0]" + off + "\n");
-  EXPECT_EQ(draw_sideways(picture), yellow + ">2[0]" + off + "\n+-L " + red + "!1[0]" + off +
+  EXPECT_EQ(draw_top_down(picture, 80), "   " + yellow + ">2[0]" + off + "\n  /     \\\n" + blue +
+                                            "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
+  EXPECT_EQ(draw_sideways(picture), yellow + ">2[0]" + off + "\n+-L " + blue + "=1[0]" + off +
                                         "\n`-R " + green + "*3[0]" + off + "\n");
+  // Out of balance, in red; and a node a rotation moved, in cyan.
+  node* const chain = create(3);
+  chain->left = create(2);
+  chain->left->left = create(1);
+  Picture leaning;
+  leaning.root = chain;
+  leaning.unbalanced = chain;
+  leaning.rotated = {chain->left->left};
+  leaning.colour = true;
+  EXPECT_EQ(draw_sideways(leaning), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +
+                                        kCyanText + "^1[0]" + off + "\n| `-R -\n`-R -\n");
+  destroy_tree(chain);
   destroy_tree(root);
 }
 
@@ -650,7 +678,8 @@ TEST(Trace, DotPicturesCarryCaptionsAndRoles) {
   const std::string rotated = trace_text.substr(trace_text.find("digraph \"step 4\""));
   EXPECT_NE(rotated.find("[label=\"2\\nbf 0\", style=filled, fillcolor=\"#ffcc66\""),
             std::string::npos);
-  EXPECT_NE(rotated.find("[label=\"1\\nbf 0\", style=filled, fillcolor=\"#ffcc66\", color=red"),
+  // Mended, it is no longer ringed.
+  EXPECT_NE(rotated.find("[label=\"1\\nbf 0\", style=filled, fillcolor=\"#ffcc66\"];"),
             std::string::npos);
   // A double rotation fills all three nodes it turned.
   const std::string twice = traced(inserts({3, 1, 2}), 80, TraceFormat::dot);

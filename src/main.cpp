@@ -125,10 +125,10 @@ int main(int argc, char** argv) {
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
   page.finish();  // whole, whatever ended the dialogue
-  quiz.finish();  // the score is the last thing said
   // Everything written goes out before the tree is freed, which takes a while
   // for a large tree: the user sees the last words at once.
   status = finish(status);
+  quiz.finish();  // the score is the last thing said
   trace.reset();
   destroy_tree(root);
   root = nullptr;

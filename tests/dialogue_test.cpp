@@ -415,11 +415,19 @@ TEST(CommandLine, OptionsAndMistakes) {
             "avl: --step needs a terminal to pause on (/dev/tty), and there is none; try 'avl "
             "--help'\n");
   EXPECT_EQ(refused.status, 2);
+  no_terminal.args = {"--quiz"};
+  refused = run_program(AVL_BINARY, "7", no_terminal);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err,
+            "avl: --quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl "
+            "--help'\n");
+  EXPECT_EQ(refused.status, 2);
 
   Surroundings help;
   help.args = {"--help"};
   ProgramRun run = run_program(AVL_BINARY, "", help);
-  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step]", 0), 0u)
+  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]", 0),
+            0u)
       << run.out;
   Surroundings version_then_help;
   version_then_help.args = {"--version", "--help"};

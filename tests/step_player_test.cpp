@@ -1,4 +1,4 @@
-// The --step player on a pseudo-terminal that is the program's controlling
+// The --step player and the --quiz on a pseudo-terminal that is the program's controlling
 // terminal, run the way a shell runs a job in the foreground, with the
 // lesson on standard input from a pipe: one pause per picture, back and on,
 // q, and the terminal's modes after every way out, Ctrl-Z and fg included.
@@ -24,7 +24,11 @@ constexpr char kKeys[] = ": Enter next, b back, q run to the end";
 
 class LessonOnTerminal {
  public:
-  explicit LessonOnTerminal(const std::string& lesson, bool output_closed = false) {
+  // Runs the program on the lesson; with `typed`, standard input and output
+  // are the terminal too, and the lesson is typed there instead.
+  explicit LessonOnTerminal(const std::string& lesson, bool output_closed = false,
+                            std::vector<std::string> args = {"--trace", "--step", "--color=never"},
+                            bool typed = false) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     winsize size{};
@@ -50,15 +54,15 @@ class LessonOnTerminal {
         setpgid(0, 0);
         tcsetpgrp(slave, getpid());
         signal(SIGTTOU, SIG_DFL);
-        dup2(in[0], 0);
+        dup2(typed ? slave : in[0], 0);
         const int null = open("/dev/null", O_WRONLY);
-        dup2(null, 1);
+        dup2(typed ? slave : null, 1);
         dup2(slave, 2);
         for (int fd : {in[0], in[1], report[0], report[1], master_, slave, null}) close(fd);
         if (output_closed) close(1);
-        std::vector<char*> argv{const_cast<char*>(AVL_BINARY), const_cast<char*>("--trace"),
-                                const_cast<char*>("--step"), const_cast<char*>("--color=never"),
-                                nullptr};
+        std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
         unsetenv("COLUMNS");
         execv(AVL_BINARY, argv.data());
         _exit(127);
@@ -282,6 +286,129 @@ TEST(StepPlayer, CtrlZStopsWithTheTerminalAsItWasAndFgPlaysOn) {
   run.type("q");
   EXPECT_EQ(run.finish(), 1);
   EXPECT_TRUE(run.modes_as_before());
+}
+
+// The questions of the quiz lesson below, in the order they come: seven
+// insertions leave all in balance; -1 makes 1 lean left by two (left-left);
+// deleting 4 copies its successor 5, and the root, which took it, leans left
+// by two (left-left again); the in-order traversal ends it.
+const char kQuizLesson[] = "1 4 y 1 2 y 1 6 y 1 1 y 1 3 y 1 5 y 1 0 y 1 -1 y 2 4 y 4 y 7";
+const std::string kWhichNode = "? which node is out of balance now (its value, or none): ";
+const std::string kWhichCase = "? which case is it (LL, LR, RR or RL): ";
+const std::vector<std::string> kQuizQuestions = {
+    kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode,
+    kWhichCase,
+    // Within one operation: the successor first, then the node, then the case.
+    "? which value takes its place (its in-order successor): ", kWhichNode, kWhichCase,
+    "? type the in-order traversal: "};
+
+std::vector<std::string> quiz_args() { return {"--quiz", "--color=never"}; }
+
+// Answers each question of kQuizLesson with `answers[i]`; returns the run.
+void answer_quiz(LessonOnTerminal& run, const std::vector<std::string>& answers) {
+  for (size_t i = 0; i < answers.size(); ++i) {
+    SCOPED_TRACE("question " + std::to_string(i + 1));
+    ASSERT_TRUE(run.await(kQuizQuestions[i])) << run.seen();
+    run.type(answers[i] + "\n");
+  }
+}
+
+TEST(Quiz, AllRightAllWrongAndNothingTyped) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    std::string feedback;  // the first question's
+    std::string score;
+  };
+  const std::vector<Case> cases = {
+      {"all right",
+       {"None", "none", "NONE", "none", "none", "none", "none", "1", "left-left", "5", "5", "LL",
+        "-1, 0, 1, 2, 3, 5, 6"},
+       "right\n",
+       "quiz: 13 of 13 right\n"
+       "out of balance 9 of 9, cases 2 of 2, successors 1 of 1, traversals 1 of 1\n"},
+      {"all wrong",
+       {"2", "4", "6", "1", "3", "5", "0", "0", "LR", "6", "2", "rr", "6 5 3 2 1 0 -1"},
+       "wrong: none: every balance factor is -1, 0 or +1\n",
+       "quiz: 0 of 13 right\n"
+       "out of balance 0 of 9, cases 0 of 2, successors 0 of 1, traversals 0 of 1\n"},
+      {"nothing typed",
+       {"", "", "", "", "", "", "", "", "", "", "", "", ""},
+       "answer: none: every balance factor is -1, 0 or +1\n",
+       "quiz: 0 of 13 right\n"
+       "out of balance 0 of 9, cases 0 of 2, successors 0 of 1, traversals 0 of 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run(kQuizLesson, false, quiz_args());
+    answer_quiz(run, c.answers);
+    EXPECT_EQ(run.finish(), 1);
+    const std::string& seen = run.seen();
+    EXPECT_EQ(
+        seen.substr(seen.find(kQuizQuestions[0]) + kQuizQuestions[0].size(), c.feedback.size()),
+        c.feedback);
+    // The score is the last thing said.
+    EXPECT_EQ(seen.substr(seen.size() - std::min(seen.size(), c.score.size())), c.score) << seen;
+  }
+}
+
+TEST(Quiz, WrongAnswersAreToldWhy) {
+  LessonOnTerminal run(kQuizLesson, false, quiz_args());
+  answer_quiz(run, {"none", "none", "none", "none", "none", "none", "none", "0", "LR", "6", "4",
+                    "RL", "1 0 -1 2 3 5 6"});
+  EXPECT_EQ(run.finish(), 1);
+  for (const char* why :
+       {"wrong: 1: its left subtree is two levels taller than its right (left height 2, right "
+        "height 0), and no node below it is out of balance\n",
+        "wrong: LL: 1 leans left, and -1 went left at its left child 0\n",
+        "wrong: 5: the leftmost node of the right subtree of 4 holds the smallest value above it\n",
+        "wrong: LL: 5 leans left, and its left child 2 has balance factor +1\n",
+        "wrong: -1 0 1 2 3 5 6: in-order visits the left subtree, then the node, then the right "
+        "subtree, at every node\n"}) {
+    EXPECT_NE(run.seen().find(why), std::string::npos) << why;
+  }
+  // The node out of balance is asked about with its factors hidden.
+  EXPECT_NE(run.seen().find("*-1[?]"), std::string::npos);
+}
+
+TEST(Quiz, QStopsTheQuestionsAndTheLessonGoesOn) {
+  LessonOnTerminal run(kQuizLesson, false, quiz_args());
+  answer_quiz(run, {"none", "q"});
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_NE(run.seen().find("no more questions: the lesson goes on\n"), std::string::npos);
+  size_t questions = 0;
+  for (size_t at = run.seen().find("? "); at != std::string::npos;
+       at = run.seen().find("? ", at + 1)) {
+    ++questions;
+  }
+  EXPECT_EQ(questions, 2u);
+  EXPECT_NE(run.seen().find("1:-1[0]"), std::string::npos);  // traced to the end
+  const std::string score =
+      "quiz: 1 of 1 right\n"
+      "out of balance 1 of 1, cases 0 of 0, successors 0 of 0, traversals 0 of 0\n";
+  EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score);
+}
+
+TEST(Quiz, TypedDialogueAndQuizShareOneTerminal) {
+  // Neither takes the other's answers: "none" answers the quiz, 7 the menu.
+  LessonOnTerminal run("", false, quiz_args(), true);
+  ASSERT_TRUE(run.await("Enter Your Choice: "));
+  run.type("1\n");
+  ASSERT_TRUE(run.await("Enter data: "));
+  run.type("5\n");
+  ASSERT_TRUE(run.await(kWhichNode));
+  run.type("none\n");
+  ASSERT_TRUE(run.await("Do you want to continue? "));
+  EXPECT_NE(run.seen().find("right\n"), std::string::npos);
+  run.type("y\n");
+  ASSERT_TRUE(run.await("Enter Your Choice: "));
+  run.type("7\n");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_EQ(run.seen().find("Invalid Choice"), std::string::npos);
+  const std::string score =
+      "quiz: 1 of 1 right\n"
+      "out of balance 1 of 1, cases 0 of 0, successors 0 of 0, traversals 0 of 0\n";
+  EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score) << run.seen();
 }
 
 }  // namespace

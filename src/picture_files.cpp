@@ -160,7 +160,7 @@ bool is_picture_file_name(std::string_view name) {
   if (rest == kEnd) return true;
   if (rest.size() <= kEnd.size() || rest.substr(rest.size() - kEnd.size()) != kEnd) return false;
   for (const std::string_view operation :
-       {"-insert", "-delete", "-search", "-inorder", "-preorder", "-postorder"}) {
+       {"-insert", "-delete", "-search", "-inorder", "-preorder", "-postorder", "-legend"}) {
     if (rest.substr(0, operation.size()) == operation) return true;
   }
   return false;

@@ -385,6 +385,7 @@ void Trace::narrate(const TreeEvent& e) {
     }
     case Kind::successor_copied: {
       ask_successor(e);
+      tags_.erase(e.subject);  // its value changes
       fresh_ = e.subject;
       std::string successor_path;
       for (const node* n = e.subject->right; n != nullptr; n = n->left) {
@@ -420,7 +421,27 @@ void Trace::narrate(const TreeEvent& e) {
       }
       path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
       if (sought_ == e.subject) sought_ = nullptr;
+      tags_.erase(e.subject);
       break;
+  }
+}
+
+void Trace::tag_equal_values(const Picture& picture) {
+  std::unordered_map<int32_t, int> copies;
+  std::vector<const node*> order;
+  std::unordered_map<const node*, bool> met;
+  const std::function<void(const node*)> walk = [&](const node* n) {
+    if (n == nullptr || met[n]) return;
+    met[n] = true;
+    ++copies[n->data];
+    order.push_back(n);
+    walk(n->left);
+    walk(n->right);
+  };
+  walk(picture.root);
+  walk(picture.replacement);  // in the middle of a rotation, not yet linked from above
+  for (const node* n : order) {
+    if (copies[n->data] > 1 && tags_.count(n) == 0) tags_[n] = ++last_tag_[n->data];
   }
 }
 
@@ -431,6 +452,7 @@ void Trace::draw(Picture picture, const std::string& what) {
     const std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
                                 std::to_string(root != nullptr ? root->ht : 0);
     block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
+    std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
     if (page_wanted()) {
       page_->add_slide("step " + std::to_string(pictures_) + ": " + operation_, caption_, "",
                        summary);
@@ -453,7 +475,11 @@ void Trace::draw(Picture picture, const std::string& what) {
   if (page_wanted()) page_->add_slide(caption.front(), caption_, draw_svg(picture), "");
   caption_.clear();
   std::string dot;
-  if (format_ == TraceFormat::dot || files_wanted()) dot = draw_dot(picture, name, caption);
+  if (format_ == TraceFormat::dot || files_wanted()) {
+    tag_equal_values(picture);
+    picture.tags = &tags_;
+    dot = draw_dot(picture, name, caption);
+  }
   if (files_wanted()) write_picture_file(dot, what);
   if (format_ == TraceFormat::dot) {
     block_ += dot;
@@ -515,6 +541,24 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
 }
 
 void Trace::write_picture_file(const std::string& dot, const std::string& what) {
+  if (!legend_file_written_) {
+    // The legend comes first, as a slide of its own.
+    legend_file_written_ = true;
+    std::vector<std::string> caption;
+    for (const char* paragraph : kLegend) {
+      const std::string lines = wrap(paragraph, 72);
+      for (size_t at = 0; at < lines.size();) {
+        const size_t end = lines.find('\n', at);
+        caption.push_back(lines.substr(at, end - at));
+        at = end + 1;
+      }
+    }
+    if (!files_->write("0000-legend.dot", draw_dot_legend(caption))) {
+      console().flush();
+      if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
+      return;
+    }
+  }
   if (files_->write(picture_file_name(pictures_, operation_, what == "done" ? "" : what), dot)) {
     return;
   }

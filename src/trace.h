@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "avl_tree.h"
@@ -120,6 +121,8 @@ class Trace {
   // false when it is too large to draw.
   bool draw_now(const node* replaced, const node* replacement, const std::string& what);
   void send_block();
+  // Numbers the nodes of `picture` that share their value and have no tag yet.
+  void tag_equal_values(const Picture& picture);
   // With --step, writes what the pass has so far and waits for the learner.
   void pause_after_picture();
   // Writes the block so far, the legend first in the run; returns what of it
@@ -153,8 +156,13 @@ class Trace {
   // The run so far.
   bool stopped_ = false;  // memory ran out
   bool legend_sent_ = false;
+  bool legend_file_written_ = false;
   int pictures_ = 0;
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
+  // The numbers that tell equal values apart in pictures, kept per node for
+  // the whole lesson while the tree is small enough to draw.
+  std::unordered_map<const node*, int> tags_;
+  std::unordered_map<int32_t, int> last_tag_;
 
   // The pass under way.
   bool changed_ = false;                     // the pass changed the tree

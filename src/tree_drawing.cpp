@@ -173,7 +173,7 @@ class DotWriter {
   // Writes the statements for `n` as node `id`; returns the next free id.
   int nodes(const node* n, int id, std::string* out) {
     std::string label = std::to_string(n->data);
-    if (copies_[n->data] > 1) label += " #" + std::to_string(++seen_[n->data]);
+    if (copies_[n->data] > 1) label += " #" + std::to_string(tag(n));
     label += "\\nbf " + signed_text(shape_.balance(n));
     if (const size_t k = shape_.visit(n)) label += "\\nvisit " + std::to_string(k);
     std::string style;
@@ -210,6 +210,20 @@ class DotWriter {
   }
 
  private:
+  // Returns the number that tells `n` from the other nodes of its value.
+  int tag(const node* n) {
+    const auto* tags = shape_.picture().tags;
+    if (tags != nullptr) {
+      const auto it = tags->find(n);
+      if (it != tags->end()) return it->second;
+      int largest = 0;
+      for (const auto& [other, k] : *tags) {
+        if (other->data == n->data && k > largest) largest = k;
+      }
+      return largest + ++seen_[n->data];
+    }
+    return ++seen_[n->data];
+  }
   void count(const node* n) {
     if (n == nullptr) return;
     count(shape_.left(n));
@@ -218,7 +232,7 @@ class DotWriter {
   }
   const PictureShape& shape_;
   std::unordered_map<int32_t, int> copies_;
-  std::unordered_map<int32_t, int> seen_;  // numbered in pre-order as written
+  std::unordered_map<int32_t, int> seen_;  // untagged ones, numbered in pre-order as written
 };
 
 // Returns false when some level's labels alone, a blank between each two,
@@ -285,5 +299,36 @@ std::string draw_dot(const Picture& picture, const std::string& name,
     const PictureShape shape(picture);
     DotWriter(shape).nodes(shape.root(), 0, &out);
   }
+  return out + "}\n";
+}
+
+std::string draw_dot_legend(const std::vector<std::string>& caption) {
+  std::string out =
+      "digraph \"legend\" {\n  graph [rankdir=LR, labelloc=t, labeljust=l, "
+      "fontname=\"monospace\", label=\"";
+  for (const std::string& line : caption) out += dot_string(line) + "\\l";
+  out += "\"];\n  node [shape=circle, fixedsize=true, width=0.9];\n";
+  struct Sample {
+    const char* style;
+    const char* meaning;
+  };
+  static const Sample kSamples[] = {
+      {"", "a node: its value, and its balance factor bf"},
+      {", color=red, penwidth=3", "out of balance (bf +2 or -2)"},
+      {", color=green3, penwidth=3", "the new leaf, or the node that took its successor's value"},
+      {", color=blue, penwidth=3, peripheries=2", "the node holding the value sought"},
+      {", style=filled, fillcolor=\"#ffcc66\"", "a node a rotation moved"},
+  };
+  int i = 0;
+  for (const Sample& sample : kSamples) {
+    const std::string id = std::to_string(i++);
+    out += "  m" + id + " [label=\"5\\nbf " + (i == 2 ? "+2" : "0") + "\"" + sample.style + "];\n";
+    out += "  t" + id + " [shape=plaintext, fixedsize=false, label=\"" + sample.meaning + "\"];\n";
+    out += "  m" + id + " -> t" + id + " [style=invis];\n";
+  }
+  out +=
+      "  p0 [label=\"5\\nbf 0\"];\n  p1 [label=\"3\\nbf 0\"];\n  p0 -> p1 [penwidth=3];\n"
+      "  tp [shape=plaintext, fixedsize=false, label=\"a bold edge: the operation's path\"];\n"
+      "  p1 -> tp [style=invis];\n";
   return out + "}\n";
 }

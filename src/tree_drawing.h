@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "avl_tree.h"
@@ -34,6 +35,10 @@ struct Picture {
   std::vector<const node*> rotated;  // filled in Graphviz pictures
   std::vector<const node*> visits;   // a traversal's order: "3:30[0]" is visited third
   const node* sought = nullptr;
+  // The lesson's own numbers for nodes holding equal values ("35 #2"), so
+  // that a node keeps its number from picture to picture; nodes it lacks
+  // are numbered after the largest, in pre-order.
+  const std::unordered_map<const node*, int>* tags = nullptr;
   bool colour = false;        // ANSI colours for the marks
   bool hide_balance = false;  // "50[?]": for a question on the balance
 };
@@ -61,12 +66,17 @@ std::string draw_sideways(const node* root);
 
 // Returns the picture as a Graphviz digraph called `name`, with `caption`
 // (lines of narration) as its visible title. Nodes are circles of one size,
-// labelled with the value (and "#k" for the k-th of equal values, in order)
+// labelled with the value (and "#k" to tell equal values apart: the picture's
+// tags, or else the k-th in pre-order)
 // and the balance factor; the unbalanced node has a red ring, the fresh one
 // a green ring, the path's edges are bold, rotated nodes are filled. An
 // empty child is a point, and an invisible spacer keeps every child off the
 // line below its parent, so left and right stay visible.
 std::string draw_dot(const Picture& picture, const std::string& name,
                      const std::vector<std::string>& caption = {});
+
+// Returns a Graphviz digraph that shows each mark of draw_dot() beside what
+// it means, under `caption` (the trace's legend).
+std::string draw_dot_legend(const std::vector<std::string>& caption);
 
 #endif  // TREE_DRAWING_H_

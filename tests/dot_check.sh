@@ -23,7 +23,7 @@ test "$graphs" -eq 13 || { echo "expected 13 graphs, found $graphs"; exit 1; }
 pictures=$(ls "$work"/steps.dot*.svg | wc -l)
 test "$pictures" -eq "$graphs" || { echo "dot made $pictures pictures of $graphs graphs"; exit 1; }
 
-expected="0001-insert-10.dot 0002-insert-20.dot 0003-insert-30-unbalanced-10.dot
+expected="0000-legend.dot 0001-insert-10.dot 0002-insert-20.dot 0003-insert-30-unbalanced-10.dot
 0004-insert-30-rotate_left-10.dot 0005-insert-5.dot 0006-insert-5-unbalanced-10.dot
 0007-insert-5-rotate_right-10.dot 0008-inorder-visits.dot 0009-delete-20-found.dot
 0010-delete-20-unbalanced-30.dot 0011-delete-20-rotate_right-30.dot 0012-delete-99-path.dot
@@ -33,14 +33,15 @@ test "$files" = "$(echo $expected) " || { echo "picture files: $files"; exit 1; 
 # Each file is the picture of the same step on standard error.
 csplit -s -z -f "$work/graph-" "$work/steps.dot" '/^digraph /' '{*}'
 i=1
-for file in "$work"/slides/*.dot; do
+for file in "$work"/slides/[0-9]*[0-9]-[a-z]*.dot; do
+  case $file in *-legend.dot) continue ;; esac
   graph=$(printf '%s/graph-%02d' "$work" "$i")
   sed -n '/^digraph /,$p' "$graph" | grep -v '^//' | cmp -s - "$file" ||
     { echo "$(basename "$file") differs from graph $i on standard error"; exit 1; }
   i=$((i + 1))
 done
 (cd "$work/slides" && "$dot" -Tsvg -O ./*.dot)
-test "$(ls "$work"/slides/*.svg | wc -l)" -eq 13 || { echo "dot did not render every file"; exit 1; }
+test "$(ls "$work"/slides/*.svg | wc -l)" -eq 14 || { echo "dot did not render every file"; exit 1; }
 
 # Files only: no trace on standard error, the same files.
 printf "$session" | "$avl" --trace-dir="$work/only" >/dev/null 2>"$work/only.err" || true

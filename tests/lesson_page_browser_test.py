@@ -155,7 +155,9 @@ def main():
         narration = run.stderr.decode()
         for case in CASES:
             check(case in narration, f"the lesson shows the {case}")
-        files = sorted(glob.glob(os.path.join(pictures, "*.dot")))
+        # The legend is a file of its own, and a section of the page, not a slide.
+        files = sorted(f for f in glob.glob(os.path.join(pictures, "*.dot"))
+                       if not f.endswith("-legend.dot"))
         check(len(files) > 10, f"the lesson has pictures ({len(files)})")
 
         browser = Browser(chromium, os.path.join(work, "profile"))

@@ -22,9 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The lesson of three insertions with a double rotation, a search and the
-// pre-order: seven pictures.
+// pre-order: seven pictures, and the legend before them.
 constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 3 2 y 5 y 7\n";
-constexpr int kLessonPictures = 7;
+constexpr int kLessonPictures = 8;
 
 struct Scratch {
   std::string path;
@@ -160,23 +160,28 @@ TEST(PictureFiles, EveryPictureIsWrittenWholeOrNotAtAllAndTheFirstLossIsSaid) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(files_in(directory).size(), size_t{kLessonPictures});
   }
-  // A file-size limit that the third picture passes.
+  // A file-size limit that the legend and the pictures of small trees keep
+  // within, and a picture of a larger one passes.
   {
     const Scratch scratch;
     Surroundings where;
-    where.limits = {{RLIMIT_FSIZE, 600}};
-    const ProgramRun run = run_with_pictures(scratch.path, where);
-    EXPECT_EQ(run.out, plain);
+    where.limits = {{RLIMIT_FSIZE, 2000}};
+    where.args.push_back("--trace-dir=" + scratch.path);
+    std::string growing;
+    for (int v = 1; v <= 20; ++v) growing += "1 " + std::to_string(v) + " y ";
+    const ProgramRun run = run_program(AVL_BINARY, growing + "7", where);
+    EXPECT_EQ(run.out, run_program(AVL_BINARY, growing + "7").out);
     EXPECT_EQ(run.status, 1);
     const std::vector<std::string> kept = files_in(scratch.path);
-    ASSERT_FALSE(kept.empty());
-    ASSERT_LT(kept.size(), size_t{kLessonPictures});
+    ASSERT_GT(kept.size(), 3u);
+    ASSERT_LT(kept.size(), 30u);
     for (const std::string& name : kept) {
       const std::string dot = read_file(scratch.path + "/" + name);
       EXPECT_TRUE(dot.size() > 2 && dot.compare(dot.size() - 2, 2, "}\n") == 0) << name;
     }
-    const std::string lost = std::to_string(kept.size() + 1);
-    EXPECT_EQ(run.err.rfind("avl: pictures stop here: cannot write '000" + lost + "-", 0), 0)
+    std::string lost = std::to_string(kept.size());  // numbered from 0, the legend
+    lost.insert(0, 4 - lost.size(), '0');
+    EXPECT_EQ(run.err.rfind("avl: pictures stop here: cannot write '" + lost + "-", 0), 0)
         << run.err;
     EXPECT_NE(run.err.find("File too large\n"), std::string::npos) << run.err;
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
@@ -247,6 +252,7 @@ TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
       picture_file_name(2147483647, "insert 1", ""),
   };
   EXPECT_EQ(names[0], "0001-insert-30.dot");
+  EXPECT_TRUE(is_picture_file_name("0000-legend.dot"));
   EXPECT_EQ(names[1], "0999-delete--5-rotate_left-3.dot");
   EXPECT_EQ(names[3], "a10000.dot");
   EXPECT_EQ(names[6], "b100000-insert-1.dot");

@@ -156,7 +156,7 @@ std::string prompt(int step, bool again = false) {
   return "step " + std::to_string(step) + (again ? " (again)" : "") + kKeys;
 }
 
-// Returns how many picture files the lesson makes.
+// Returns how many pictures the lesson draws: its files but the legend.
 size_t pictures_of(const std::string& lesson) {
   char directory[] = "/tmp/avl-steps-XXXXXX";
   if (mkdtemp(directory) == nullptr) return 0;
@@ -165,8 +165,7 @@ size_t pictures_of(const std::string& lesson) {
   run_program(AVL_BINARY, lesson, where);
   size_t count = 0;
   for (const auto& entry : std::filesystem::directory_iterator(std::string(directory) + "/p")) {
-    (void)entry;
-    ++count;
+    if (entry.path().filename() != "0000-legend.dot") ++count;
   }
   std::filesystem::remove_all(directory);
   return count;

@@ -217,15 +217,17 @@ std::string Trace::unbalanced_above(const node* lowest) const {
   for (const node* n : path_) {
     if (n == lowest) break;
     const int balance = levels(n->left) - levels(n->right);
-    if (balance == 2 || balance == -2)
-      named.insert(named.begin(), std::to_string(n->data) + " at " + signed_text(balance));
+    if (balance == 2 || balance == -2) {
+      named.insert(named.begin(),
+                   std::to_string(n->data) + " (balance factor " + signed_text(balance) + ")");
+    }
   }
   if (named.empty()) return "";
   std::string text;
   for (size_t i = 0; i < named.size(); ++i) {
     text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
   }
-  return text + (named.size() == 1 ? " is" : " are");
+  return (named.size() == 1 ? "node " : "nodes ") + text + (named.size() == 1 ? " is" : " are");
 }
 
 template <typename Work>

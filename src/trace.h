@@ -104,7 +104,8 @@ class Trace {
   // Returns where `n` is: "the root", "the left child of 50".
   std::string place_of(const node* n) const;
   // Returns the nodes above `lowest` on the path that are out of balance in
-  // the tree as it stands, with the verb: "2 at -2 is", "" for none.
+  // the tree as it stands, with the verb: "node 2 (balance factor -2) is",
+  // "" for none.
   std::string unbalanced_above(const node* lowest) const;
   // The quiz's questions (trace_quiz.cpp), each asked only while a quiz is.
   // Which node is out of balance now: `lowest`, or none for nullptr. Asked

@@ -113,6 +113,15 @@ TEST(Trace, NarratesEveryInsertionCase) {
         "rotation",
         "  rotate_right(2): its left child 2 takes its place",
         "  rotate_left(1): its right child 2 takes its place"}},
+      {"the lowest node repaired mends the ones above",
+       inserts({1, 2, 3, 4, 5}),
+       {"insert 5: path 2 (5 > 2, right) -> 3 (5 > 3, right) -> 4 (5 > 4, right), new leaf right "
+        "of 4",
+        "  node 3 has balance factor -2 (left height 0, right height 2); 5 went right at its right "
+        "child 4: right-right case, single rotation",
+        "  node 2 (balance factor -2) is out of balance too: repairing 3 mends it, since its "
+        "subtree gets back the height it had before the insertion",
+        "  rotate_left(3): its right child 4 takes its place"}},
       {"no rotation",
        inserts({2, 1, 3, 4}),
        {"insert 4: path 2 (4 > 2, right) -> 3 (4 > 3, right), new leaf right of 3"}},
@@ -181,6 +190,13 @@ TEST(Trace, NarratesEveryDeletionCase) {
         "in-order successor 5, the leftmost node of its right subtree (path 5); the successor's "
         "own node then leaves that subtree",
         "  the successor's own node, 5 (the right child of 5), is a leaf: it is removed"}},
+      {"a successor two steps down",
+       inserts({20, 10, 30, 25}) + "2 20",
+       {"delete 20: path 20 (equal): found",
+        "  node 20 has a right child, so it takes the value of its in-order successor 25, the "
+        "leftmost node of its right subtree (path 30 -> 25); the successor's own node then leaves "
+        "that subtree",
+        "  the successor's own node, 25 (the left child of 30), is a leaf: it is removed"}},
       {"the left child takes the place",
        inserts({2, 1}) + "2 2",
        {"delete 2: path 2 (equal): found",
@@ -408,6 +424,32 @@ TEST(Trace, SentencesWrapAtWordsToTheWidth) {
   }
   EXPECT_EQ(wrap("a verylongwordthatcannotbebroken b", 10),
             "a\n  verylongwordthatcannotbebroken\n  b\n");
+}
+
+TEST(Trace, WrappingKeepsComparisonsWholeAndMarksOffTheLineStarts) {
+  // At 30 columns the path breaks between comparisons, never inside one.
+  const std::string narrow = traced("1 4 y 1 3 y 1 5 y 1 2 y", 30);
+  EXPECT_NE(
+      narrow.find("insert 2: path 4 (2 < 4, left)\n  -> 3 (2 < 3, left), new leaf\n  left of 3\n"),
+      std::string::npos)
+      << narrow;
+  // No line of the words, at any width, begins with a mark; the legend is
+  // wrapped like any sentence.
+  for (const size_t width : {24u, 40u, 57u, 80u}) {
+    const std::string text = traced(inserts({10, 20, 30, 5, 5}) + "3 5 y 2 20", width);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos || line[first] == '/' || line[first] == '\\') continue;
+      const bool drawing =
+          line.find('[') != std::string::npos && line.find(':') == std::string::npos;
+      if (drawing) continue;
+      EXPECT_EQ(std::string("><!*^=").find(line[first]), std::string::npos)
+          << "width " << width << ": " << line;
+      EXPECT_LE(line.size(), width + 12) << line;  // only a word longer than a line may pass
+    }
+    EXPECT_EQ(text.find("\n    counting levels\n"), std::string::npos);
+  }
 }
 
 TEST(Trace, EqualValuesAreNamedByTheirPlace) {

@@ -426,6 +426,11 @@ TEST(CommandLine, OptionsAndMistakes) {
   Surroundings help;
   help.args = {"--help"};
   ProgramRun run = run_program(AVL_BINARY, "", help);
+  EXPECT_EQ(run.out, kHelp);
+  EXPECT_EQ(run.status, 0);
+  for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
+    EXPECT_LE(end - at, 80u) << run.out.substr(at, end - at);
+  }
   EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]", 0),
             0u)
       << run.out;

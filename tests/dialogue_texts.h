@@ -19,6 +19,39 @@ const std::string kInvalid = "\n\tInvalid Choice\n";
 const std::string kTerminated = "\n\tProgram Terminated\n";
 const std::string kNoMemory = "\nMemory can't be allocated\n";
 
+// What --help prints, written out apart from the program's copy.
+const std::string kHelp =
+    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "           [--trace-dir=DIR] [--html=FILE]\n"
+    "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
+    "standard input and written to standard output.\n"
+    "\n"
+    "  -t, --trace         narrate every step and draw the tree on standard error:\n"
+    "                      each rebalancing out of balance, after each rotation and\n"
+    "                      after the repair; nodes as value[bf], where\n"
+    "                      bf = height(left) - height(right) (+ leans left)\n"
+    "      --trace=dot     the same, with every drawing as a Graphviz digraph\n"
+    "      --color[=WHEN]  colour the marks of the drawings: auto (the default: when\n"
+    "                      standard error is a terminal, TERM is not dumb and\n"
+    "                      NO_COLOR is unset), always or never\n"
+    "      --step          with --trace, pause on the terminal after every picture:\n"
+    "                      Enter, Space or the right arrow on, b or the left arrow\n"
+    "                      back, q to run to the end; the dialogue's own input is\n"
+    "                      never read for it\n"
+    "      --quiz          a traced lesson that asks first, on the terminal: which\n"
+    "                      node is out of balance, which case, which successor,\n"
+    "                      which traversal (q stops the questions); then the score\n"
+    "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
+    "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
+    "      --html=FILE     also write the lesson as one web page: every picture a\n"
+    "                      slide, with a player (arrow keys, #N for slide N), for\n"
+    "                      any browser, offline\n"
+    "      --help          print this help and exit\n"
+    "      --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 when you decline to continue or the input ends, 1 after\n"
+    "choice 7 (EXIT), 2 on a wrong command line or a failing stream.\n";
+
 // The trace's first block: its legend and a blank line.
 const std::string kTraceLegend =
     "legend: each node is drawn as value[bf]; its balance factor is bf = height(left\n"

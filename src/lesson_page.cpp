@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "descriptors.h"
 #include "shell_quote.h"
@@ -125,7 +126,12 @@ std::string LessonPage::open(const std::string& path) {
   const int flags = fcntl(fd_, F_GETFL);
   if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   stream_ = TraceStream(fd_);
-  stream_.write(kHead);
+  // The pictures' style goes in the head, once for all the slides.
+  const std::string head = kHead;
+  const size_t body = head.find("</head>");
+  stream_.write(std::string_view(head).substr(0, body));
+  stream_.write(svg_style());
+  stream_.write(std::string_view(head).substr(body));
   return "";
 }
 

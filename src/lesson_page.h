@@ -9,6 +9,7 @@
 #ifndef LESSON_PAGE_H_
 #define LESSON_PAGE_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 
 class LessonPage {
  public:
+  // Trees with more nodes are summed up on their slide: drawn, they would be
+  // too small to read, and the page too large to open quickly.
+  static constexpr size_t kMaxDrawnNodes = 127;
+
   LessonPage() = default;
   ~LessonPage();
   LessonPage(const LessonPage&) = delete;

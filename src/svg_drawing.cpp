@@ -39,7 +39,8 @@ void place(const PictureShape& shape, const node* n, int depth, int* column,
 // The drawing's own style, so that one picture stands alone, in a page or
 // copied out of it.
 constexpr char kStyle[] =
-    "<style>.t .edge { stroke: #555; stroke-width: 1.5; } .t .edge.path { stroke: #0072b2; "
+    "<style>.t .edge { fill: none; stroke: #555; stroke-width: 1.5; } .t .edge.path { stroke: "
+    "#0072b2; "
     "stroke-width: 5; } .t circle { fill: #fff; stroke: #222; stroke-width: 1.5; } .t .on-path > "
     "circle { stroke: #0072b2; stroke-width: 4; } .t .rotated > circle { fill: #e8e8e8; } .t "
     ".fresh > circle { stroke: #009e73; stroke-width: 3; } .t .fresh > circle.inner { fill: none; "
@@ -52,6 +53,8 @@ constexpr char kStyle[] =
     "stroke-width: 2; stroke-dasharray: 2 2; }</style>";
 
 }  // namespace
+
+const char* svg_style() { return kStyle; }
 
 std::string html_escaped(const std::string& text) {
   std::string out;
@@ -99,18 +102,23 @@ std::string draw_svg(const Picture& picture) {
   std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"tree t\" viewBox=\"0 0 " +
                     std::to_string(width) + " " + std::to_string(height) + "\" width=\"" +
                     std::to_string(width) + "\" height=\"" + std::to_string(height) +
-                    "\" role=\"img\">" + kStyle;
-  // Edges first, under the nodes. A lone child shows its side by its column.
+                    "\" role=\"img\">";
+  // Edges first, under the nodes, as two paths (plain and bold) rather than
+  // an element each, to keep a slide small. A lone child shows its side by
+  // its column.
+  std::string plain_edges, path_edges;
   for (const Placed& p : placed) {
     for (const node* child : {shape.left(p.n), shape.right(p.n)}) {
       if (child == nullptr) continue;
       const Placed& c = *at[child];
       const bool bold = shape.on_path(p.n) && (shape.on_path(child) || shape.mark(child) == '*');
-      out += "<line x1=\"" + std::to_string(p.x) + "\" y1=\"" + std::to_string(p.y) + "\" x2=\"" +
-             std::to_string(c.x) + "\" y2=\"" + std::to_string(c.y) + "\" class=\"edge" +
-             (bold ? " path" : "") + "\"/>";
+      append(bold ? &path_edges : &plain_edges, "M", std::to_string(p.x), " ", std::to_string(p.y),
+             "L", std::to_string(c.x), " ", std::to_string(c.y));
     }
   }
+  if (!plain_edges.empty()) append(&out, "<path class=\"edge\" d=\"", plain_edges, "\"/>");
+  if (!path_edges.empty()) append(&out, "<path class=\"edge path\" d=\"", path_edges, "\"/>");
+  // Each node placed as a whole, its parts drawn about its centre.
   for (const Placed& p : placed) {
     const char mark = shape.mark(p.n);
     const std::string value = std::to_string(p.n->data);
@@ -121,21 +129,17 @@ std::string draw_svg(const Picture& picture) {
     if (mark == '=') classes += " sought";
     if (shape.on_path(p.n)) classes += " on-path";
     if (shape.rotated(p.n)) classes += " rotated";
-    const std::string x = std::to_string(p.x), y = std::to_string(p.y);
-    append(&out, "<g class=\"", classes, "\" data-value=\"", value, "\" data-bf=\"", bf, "\">");
-    append(&out, "<circle cx=\"", x, "\" cy=\"", y, "\" r=\"", std::to_string(kRadius), "\"/>");
+    append(&out, "<g class=\"", classes, "\" data-value=\"", value, "\" data-bf=\"", bf,
+           "\" transform=\"translate(", std::to_string(p.x), " ", std::to_string(p.y), ")\">");
+    append(&out, "<circle r=\"", std::to_string(kRadius), "\"/>");
     if (mark == '*' || mark == '=') {
-      append(&out, "<circle class=\"inner\" cx=\"", x, "\" cy=\"", y, "\" r=\"",
-             std::to_string(kRadius - 5), "\"/>");
+      append(&out, "<circle class=\"inner\" r=\"", std::to_string(kRadius - 5), "\"/>");
     }
-    append(&out, "<text x=\"", x, "\" y=\"", std::to_string(p.y - 2), "\" class=\"value\">", value,
-           "</text>");
-    append(&out, "<text x=\"", x, "\" y=\"", std::to_string(p.y + 13), "\" class=\"bf\">", bf,
-           "</text>");
+    append(&out, "<text y=\"-2\" class=\"value\">", value, "</text><text y=\"13\" class=\"bf\">",
+           bf, "</text>");
     if (const size_t k = shape.visit(p.n)) {
-      out += "<text x=\"" + std::to_string(p.x - kRadius - 2) + "\" y=\"" +
-             std::to_string(p.y - kRadius + 2) + "\" class=\"visit\">" + std::to_string(k) +
-             "</text>";
+      append(&out, "<text x=\"", std::to_string(-kRadius - 2), "\" y=\"",
+             std::to_string(-kRadius + 2), "\" class=\"visit\">", std::to_string(k), "</text>");
     }
     out += "</g>";
   }

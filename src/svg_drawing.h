@@ -17,6 +17,10 @@
 // visits are numbered beside their nodes. An empty tree is a text.
 std::string draw_svg(const Picture& picture);
 
+// Returns the <style> element the pictures of draw_svg() are drawn with: once
+// in a page of many pictures, or inside one that stands alone.
+const char* svg_style();
+
 // Returns `text` with &, <, > and the double quote written as entities.
 std::string html_escaped(const std::string& text);
 

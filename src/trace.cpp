@@ -474,7 +474,16 @@ void Trace::draw(Picture picture, const std::string& what) {
       at = end + 1;
     }
   }
-  if (page_wanted()) page_->add_slide(caption.front(), caption_, draw_svg(picture), "");
+  if (page_wanted()) {
+    if (node_count_ <= LessonPage::kMaxDrawnNodes) {
+      page_->add_slide(caption.front(), caption_, draw_svg(picture), "");
+    } else {
+      page_->add_slide(caption.front(), caption_, "",
+                       "tree: " + std::to_string(node_count_) + " values, height " +
+                           std::to_string(picture.root != nullptr ? picture.root->ht : 0) +
+                           " (too large to draw on a slide)");
+    }
+  }
   caption_.clear();
   std::string dot;
   if (format_ == TraceFormat::dot || files_wanted()) {

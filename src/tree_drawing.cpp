@@ -322,9 +322,11 @@ std::string draw_dot_legend(const std::vector<std::string>& caption) {
   int i = 0;
   for (const Sample& sample : kSamples) {
     const std::string id = std::to_string(i++);
-    out += "  m" + id + " [label=\"5\\nbf " + (i == 2 ? "+2" : "0") + "\"" + sample.style + "];\n";
-    out += "  t" + id + " [shape=plaintext, fixedsize=false, label=\"" + sample.meaning + "\"];\n";
-    out += "  m" + id + " -> t" + id + " [style=invis];\n";
+    out.append("  m").append(id).append(" [label=\"5\\nbf ").append(i == 2 ? "+2" : "0");
+    out.append("\"").append(sample.style).append("];\n");
+    out.append("  t").append(id).append(" [shape=plaintext, fixedsize=false, label=\"");
+    out.append(sample.meaning).append("\"];\n");
+    out.append("  m").append(id).append(" -> t").append(id).append(" [style=invis];\n");
   }
   out +=
       "  p0 [label=\"5\\nbf 0\"];\n  p1 [label=\"3\\nbf 0\"];\n  p0 -> p1 [penwidth=3];\n"

@@ -258,7 +258,13 @@ TEST(Dialogue, OutputPastTheBufferWithSearchAnswersAtItsEdges) {
   }
   input += "7";
   output += M + kTerminated;
-  expect_dialogues({{"3001 inserts and searches", input, output, 1}}, false);
+  // Untraced: the shorter dialogues check the trace leaves these bytes alone,
+  // and a trace would draw thousands of large trees here.
+  const ProgramRun run = run_program(AVL_BINARY, input);
+  EXPECT_FALSE(run.timed_out);
+  EXPECT_TRUE(run.out == output);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "");
 }
 
 TEST(Dialogue, RandomDialoguesMatchTheModel) {

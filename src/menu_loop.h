@@ -16,11 +16,6 @@ struct MenuPass {
   bool value_out_of_range;   // the same for the value
 };
 
-// Returns the tree operation that menu choice 1, 2 or 3 runs on its value.
-inline PathKind path_kind_of(int32_t choice) {
-  return choice == 1 ? PathKind::insertion : choice == 2 ? PathKind::deletion : PathKind::search;
-}
-
 using MenuHook = void (*)(const MenuPass& pass, const node* root, void* context);
 
 // Who watches the dialogue, pass by pass (the trace, tests, the fuzzer).

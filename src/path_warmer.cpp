@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "digit_run.h"
-#include "menu_loop.h"
+#include "menu_choices.h"
 
 namespace {
 

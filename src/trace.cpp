@@ -14,6 +14,7 @@
 #include <new>
 
 #include "console.h"
+#include "menu_choices.h"
 #include "node_pool.h"
 #include "svg_drawing.h"
 #include "trace_words.h"

@@ -3,6 +3,7 @@
 #include "console.h"
 #include "digit_run.h"
 #include "menu_choices.h"
+#include "node_pool.h"
 
 namespace {
 
@@ -63,7 +64,8 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
 void PathWarmer::before_operation(const node* root, int32_t choice, int32_t value,
                                   std::string_view waiting) {
   if (waiting.empty()) return;
-  count_ = upcoming_passes(waiting, passes_, kPaths - 1);
+  const size_t width = node_pool().in_use() > kLargeTree ? kPaths : kPathsInCache;
+  count_ = upcoming_passes(waiting, passes_, width - 1);
   next_ = 0;
   int32_t values[kPaths];
   PathKind kinds[kPaths];

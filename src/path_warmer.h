@@ -36,8 +36,11 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
 class PathWarmer {
  public:
   // Operations whose paths are walked together: the current one and those
-  // waiting behind it.
+  // waiting behind it; more once the tree has outgrown the caches, where
+  // more misses can overlap.
   static constexpr size_t kPaths = kMaxWarmPaths;
+  static constexpr size_t kPathsInCache = 16;
+  static constexpr size_t kLargeTree = size_t{1} << 20;  // nodes: 32 MiB of them
 
   // Called before the operation of menu choice `choice` (1 to 3) on `value`
   // in the tree `root`, with the input waiting after that value, when the

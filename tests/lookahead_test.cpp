@@ -10,6 +10,7 @@
 #include "console.h"
 #include "menu_loop.h"
 #include "path_warmer.h"
+#include "tree_invariants.h"
 
 namespace {
 
@@ -232,6 +233,37 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
     EXPECT_EQ(outputs[0], outputs[1]);
     EXPECT_EQ(trees[0], trees[1]);
   }
+}
+
+TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
+  // Past PathWarmer::kLargeTree nodes the lookahead walks 32 paths, not 16:
+  // a batch of inserts, deletes and searches on such a tree gives the same
+  // bytes and tree with it as without it.
+  std::mt19937 rng(9);
+  std::string input;
+  for (int pass = 0; pass < 3000; ++pass) {
+    input += std::to_string(1 + static_cast<int>(rng() % 3)) + " " +
+             std::to_string(static_cast<int32_t>(rng() % 4000000)) + " y ";
+  }
+  input += "7";
+  std::string outputs[2];
+  std::vector<int32_t> trees[2];
+  for (int with = 0; with < 2; ++with) {
+    node* root = nullptr;
+    for (int32_t v = 0; v < static_cast<int32_t>(PathWarmer::kLargeTree) + 1000; ++v) {
+      root = insert(root, 4 * v);
+    }
+    {
+      Console io(input, &outputs[with]);
+      ConsoleScope scope(io);
+      EXPECT_EQ(menu_loop(root, MenuHooks{}, with == 1), kStatusExitChosen);
+    }
+    EXPECT_EQ(tree_fault(root), "");
+    trees[with] = inorder_values(root);
+    destroy_tree(root);
+  }
+  EXPECT_TRUE(outputs[0] == outputs[1]);
+  EXPECT_TRUE(trees[0] == trees[1]);
 }
 
 }  // namespace

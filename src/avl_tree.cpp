@@ -245,7 +245,8 @@ const node* search(const node* n, int32_t value) {
   return n;
 }
 
-void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count) {
+void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
+                bool* found) {
   const node* at[kMaxWarmPaths];
   int32_t value[kMaxWarmPaths];
   PathKind kind[kMaxWarmPaths];
@@ -254,6 +255,7 @@ void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, siz
     at[k] = n;
     value[k] = values[k];
     kind[k] = kinds[k];
+    if (found != nullptr) found[k] = false;
   }
   for (bool going = n != nullptr; going;) {
     going = false;
@@ -271,6 +273,7 @@ void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, siz
       if (__builtin_expect(here->data == value[k], 0)) {  // once a path at most
         if (kind[k] == PathKind::search) {
           next = nullptr;
+          if (found != nullptr) found[k] = true;
         } else if (kind[k] == PathKind::deletion) {
           // The successor: one step right, then left all the way, which is
           // where a descent for the smallest value goes.

@@ -69,8 +69,10 @@ enum class PathKind : uint8_t { insertion, deletion, search };
 // 0 to count - 1, from `n` together, one level of each in turn, fetching
 // their nodes into the cache so that the misses of independent paths overlap.
 // Changes nothing; the operations that follow on those values then find
-// their paths warm.
-void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count);
+// their paths warm. With `found`, found[k] tells for each search whether its
+// path met its value: what search() answers on the tree as it is now.
+void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
+                bool* found = nullptr);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing.

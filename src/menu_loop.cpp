@@ -76,7 +76,13 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         if (pass.value_read) root = deleteNode(root, pass.value);
         break;
       case 3:
-        if (pass.value_read) io.write(search(root, pass.value) != nullptr ? kFound : kNotFound);
+        if (pass.value_read) {
+          // A search the lookahead's walk already answered on this very tree.
+          const bool found = read_ahead != nullptr && read_ahead->answered
+                                 ? read_ahead->found
+                                 : search(root, pass.value) != nullptr;
+          io.write(found ? kFound : kNotFound);
+        }
         break;
       case 4:
         inorder(root);

@@ -77,5 +77,14 @@ void PathWarmer::before_operation(const node* root, int32_t choice, int32_t valu
     // From here on each pass's end counts from the end of the one before.
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
-  warm_paths(root, values, kinds, count_ + 1);
+  bool found[kPaths];
+  warm_paths(root, values, kinds, count_ + 1, found);
+  // A search's answer holds while nothing before it in the batch changed
+  // the tree: only searches.
+  bool unchanged = kinds[0] == PathKind::search;
+  for (size_t k = 1; k <= count_; ++k) {
+    passes_[k - 1].answered = unchanged && kinds[k] == PathKind::search;
+    passes_[k - 1].found = found[k];
+    unchanged = unchanged && kinds[k] == PathKind::search;
+  }
 }

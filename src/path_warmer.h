@@ -23,6 +23,10 @@ struct UpcomingPass {
   int32_t choice;
   int32_t value;
   size_t end;  // where the value ends: the offset in `waiting` just past it
+  // For a search that only searches came before in its batch, so that the
+  // tree is as the lookahead walked it: `found` is its answer.
+  bool answered = false;
+  bool found = false;
 };
 
 // Reads the passes that follow in `waiting` (the input not yet consumed after

@@ -214,6 +214,12 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
       "1 1 y 1 18446744073709551617 y 4",
       "1 1 y 1 2147483648 y 3 1 y 4 n",
       "1 1 Y 2 1 y 1 7 n 1 9 y 4",
+      // Searches answered by the lookahead's walk only while nothing before
+      // them in the batch changed the tree: after an insertion or a
+      // deletion of the very value, they must search again.
+      "1 5 y 3 5 y 3 6 y 2 5 y 3 5 y 1 6 y 3 6 y 3 5 y 4 n",
+      "3 5 y 1 5 y 3 5 y 2 5 y 3 5 y 1 5 y 1 5 y 2 5 y 3 5 y 7",
+      "1 1 y 1 2 y 1 3 y 3 2 y 3 4 y 2 2 y 3 2 y 3 3 y 1 4 y 3 4 y 7",
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);

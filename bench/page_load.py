@@ -25,12 +25,7 @@ def main():
     with tempfile.TemporaryDirectory() as profile:
         browser = driver.Browser(chromium, profile)
         try:
-            targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-            target = next(t for t in targets if t["type"] == "page")
-            browser.session = browser.call("Target.attachToTarget",
-                                           {"targetId": target["targetId"], "flatten": True},
-                                           session=False)["sessionId"]
-            browser.call("Page.enable")
+            browser.attach_to_page()
             loads = []
             for _ in range(runs):
                 browser.call("Page.navigate", {"url": "about:blank"})

@@ -12,41 +12,12 @@
 #include <new>
 
 #include "descriptors.h"
+#include "quiet_signals.h"
 #include "shell_quote.h"
 
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-// Blocks SIGXFSZ while a file is written: a write past the file-size limit
-// then fails with EFBIG instead of ending the process, and the signal it
-// raised is taken off before the mask is restored.
-class QuietFileSizeSignal {
- public:
-  QuietFileSizeSignal() {
-    sigemptyset(&one_);
-    sigaddset(&one_, SIGXFSZ);
-    blocked_ =
-        sigprocmask(SIG_BLOCK, &one_, &previous_) == 0 && sigismember(&previous_, SIGXFSZ) == 0;
-  }
-  ~QuietFileSizeSignal() {
-    if (!blocked_) return;
-    sigset_t pending;
-    if (sigpending(&pending) == 0 && sigismember(&pending, SIGXFSZ) == 1) {
-      const timespec now{0, 0};
-      while (sigtimedwait(&one_, nullptr, &now) < 0 && errno == EINTR) {
-      }
-    }
-    sigprocmask(SIG_SETMASK, &previous_, nullptr);
-  }
-  QuietFileSizeSignal(const QuietFileSizeSignal&) = delete;
-  QuietFileSizeSignal& operator=(const QuietFileSizeSignal&) = delete;
-
- private:
-  sigset_t one_;
-  sigset_t previous_;
-  bool blocked_ = false;
-};
 
 }  // namespace
 
@@ -99,7 +70,7 @@ std::string PictureFiles::open(const std::string& directory) {
 bool PictureFiles::write(const std::string& name, std::string_view text) noexcept {
   if (!working()) return false;
   const int saved_errno = errno;
-  QuietFileSizeSignal quiet;
+  QuietWriteSignals quiet;
   // O_EXCL: never onto an existing file, and never through a link;
   // O_NONBLOCK: nothing that is not a plain new file can hold the dialogue up.
   const int fd = openat(dir_fd_, name.c_str(),
@@ -118,6 +89,7 @@ bool PictureFiles::write(const std::string& name, std::string_view text) noexcep
   }
   if (fd >= 0 && close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
   if (error != 0) {
+    quiet.discard(error);
     if (fd >= 0) unlinkat(dir_fd_, name.c_str(), 0);  // no empty or cut picture stays
     stopped_ = true;
     try {

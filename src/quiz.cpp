@@ -65,16 +65,8 @@ bool Quiz::open() {
 }
 
 void Quiz::say(const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(tty_, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      stopped_ = true;  // a terminal that cannot be written asks nothing
-      return;
-    }
-    done += static_cast<size_t>(n);
-  }
+  // A terminal that cannot be written asks nothing more.
+  if (!write_whole(tty_, text.data(), text.size())) stopped_ = true;
 }
 
 bool Quiz::ask(const std::string& before, const std::string& question, std::string* answer) {

@@ -9,20 +9,6 @@
 #include "descriptors.h"
 #include "terminal_keys.h"
 
-namespace {
-
-void write_text(int fd, const std::string& text) {
-  size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<size_t>(n);
-  }
-}
-
-}  // namespace
-
 StepPlayer::~StepPlayer() {
   if (tty_ >= 0) close(tty_);
 }
@@ -38,7 +24,8 @@ bool StepPlayer::open() {
 }
 
 void StepPlayer::show_again(const Shown& shown) const {
-  write_text(tty_, "-- again: step " + std::to_string(shown.step) + " --\n" + shown.page);
+  const std::string text = "-- again: step " + std::to_string(shown.step) + " --\n" + shown.page;
+  write_whole(tty_, text.data(), text.size());
 }
 
 void StepPlayer::after_picture(int step, const std::string& page) noexcept {

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 
+#include "descriptors.h"
+
 namespace {
 
 // What the signal handlers need, set while a key is awaited.
@@ -23,16 +25,6 @@ struct sigaction previous_stop;
 
 constexpr char kWipe[] = "\r\x1b[2K";
 
-void write_all(int fd, const char* text, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, text, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    text += n;
-    size -= static_cast<size_t>(n);
-  }
-}
-
 void on_stop(int);
 
 void catch_stop() {
@@ -47,7 +39,7 @@ void catch_stop() {
 void on_stop(int) {
   const int saved_errno = errno;
   tcsetattr(waiting_tty, TCSANOW, &saved_mode);
-  write_all(waiting_tty, kWipe, sizeof kWipe - 1);
+  write_whole(waiting_tty, kWipe, sizeof kWipe - 1);
   signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -58,7 +50,7 @@ void on_stop(int) {
   catch_stop();
   tcgetattr(waiting_tty, &saved_mode);  // the shell may have set it meanwhile
   tcsetattr(waiting_tty, TCSANOW, &raw_mode);
-  write_all(waiting_tty, shown_prompt, shown_prompt_size);
+  write_whole(waiting_tty, shown_prompt, shown_prompt_size);
   errno = saved_errno;
 }
 
@@ -66,7 +58,7 @@ void on_stop(int) {
 // own effect, as if it had come at any other moment.
 void on_ending(int signal_number) {
   tcsetattr(waiting_tty, TCSANOW, &saved_mode);
-  write_all(waiting_tty, kWipe, sizeof kWipe - 1);
+  write_whole(waiting_tty, kWipe, sizeof kWipe - 1);
   for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
     if (kEndingSignals[i] == signal_number) sigaction(signal_number, &previous_action[i], nullptr);
   }
@@ -121,7 +113,7 @@ Key read_key(int tty, std::string_view prompt) {
   catch_signals();
   tcsetattr(tty, TCSANOW, &raw_mode);
   sigprocmask(SIG_SETMASK, &before, nullptr);
-  write_all(tty, prompt.data(), prompt.size());
+  write_whole(tty, prompt.data(), prompt.size());
 
   Key key = Key::closed;
   for (bool known = false; !known;) {
@@ -146,7 +138,7 @@ Key read_key(int tty, std::string_view prompt) {
     }
   }
 
-  write_all(tty, kWipe, sizeof kWipe - 1);
+  write_whole(tty, kWipe, sizeof kWipe - 1);
   sigprocmask(SIG_BLOCK, &all, &before);
   tcsetattr(tty, TCSANOW, &saved_mode);
   release_signals();

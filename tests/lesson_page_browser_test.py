@@ -101,6 +101,16 @@ class Browser:
                 return event
             self.events.append(event)
 
+    def attach_to_page(self, domains=("Page",)):
+        """Attaches to the browser's page and enables `domains` there."""
+        targets = self.call("Target.getTargets", session=False)["targetInfos"]
+        target = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget",
+                                 {"targetId": target["targetId"], "flatten": True},
+                                 session=False)["sessionId"]
+        for domain in domains:
+            self.call(domain + ".enable")
+
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
         if "exceptionDetails" in result:
@@ -162,13 +172,7 @@ def main():
 
         browser = Browser(chromium, os.path.join(work, "profile"))
         try:
-            targets = browser.call("Target.getTargets", session=False)["targetInfos"]
-            target = next(t for t in targets if t["type"] == "page")
-            browser.session = browser.call("Target.attachToTarget",
-                                           {"targetId": target["targetId"], "flatten": True},
-                                           session=False)["sessionId"]
-            for domain in ("Page", "Runtime", "Log", "Network"):
-                browser.call(domain + ".enable")
+            browser.attach_to_page(("Page", "Runtime", "Log", "Network"))
             url = "file://" + page
             browser.call("Page.navigate", {"url": url})
             browser.wait_for("Page.loadEventFired")

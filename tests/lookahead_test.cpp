@@ -154,6 +154,26 @@ std::string shape(const node* n) {
          shape(n->right) + ")";
 }
 
+// What one run of the dialogue on `input` gave: its bytes, its status and
+// the tree's shape with heights.
+struct DialogueResult {
+  std::string output, tree;
+  int status = -1;
+};
+
+DialogueResult run_dialogue(const std::string& input, bool lookahead) {
+  DialogueResult result;
+  node* root = nullptr;
+  {
+    Console io(input, &result.output);
+    ConsoleScope scope(io);
+    result.status = menu_loop(root, MenuHooks{}, lookahead);
+  }
+  result.tree = shape(root);
+  destroy_tree(root);
+  return result;
+}
+
 TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
   // Long scripts of inserts, deletes and searches, with traversals, invalid
   // and unreadable answers among them so that the lookahead stops and starts
@@ -180,23 +200,13 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
       input += pick(2) ? " y\n" : "\nY ";
     }
     input += "5 y 7";
-    std::string outputs[2], trees[2];
-    int statuses[2];
-    for (int with = 0; with < 2; ++with) {
-      node* root = nullptr;
-      {
-        Console io(input, &outputs[with]);
-        ConsoleScope scope(io);
-        statuses[with] = menu_loop(root, MenuHooks{}, with == 1);
-      }
-      trees[with] = shape(root);
-      destroy_tree(root);
-    }
+    const DialogueResult plain = run_dialogue(input, false);
+    const DialogueResult ahead = run_dialogue(input, true);
     SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_EQ(statuses[0], kStatusExitChosen);  // the script ran to its end
-    EXPECT_EQ(statuses[1], kStatusExitChosen);
-    EXPECT_TRUE(outputs[0] == outputs[1]);
-    EXPECT_TRUE(trees[0] == trees[1]);
+    EXPECT_EQ(plain.status, kStatusExitChosen);  // the script ran to its end
+    EXPECT_EQ(ahead.status, kStatusExitChosen);
+    EXPECT_TRUE(plain.output == ahead.output);
+    EXPECT_TRUE(plain.tree == ahead.tree);
   }
 }
 
@@ -223,21 +233,11 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
   };
   for (const char* input : inputs) {
     SCOPED_TRACE(input);
-    std::string outputs[2], trees[2];
-    int statuses[2];
-    for (int with = 0; with < 2; ++with) {
-      node* root = nullptr;
-      {
-        Console io(input, &outputs[with]);
-        ConsoleScope scope(io);
-        statuses[with] = menu_loop(root, MenuHooks{}, with == 1);
-      }
-      trees[with] = shape(root);
-      destroy_tree(root);
-    }
-    EXPECT_EQ(statuses[0], statuses[1]);
-    EXPECT_EQ(outputs[0], outputs[1]);
-    EXPECT_EQ(trees[0], trees[1]);
+    const DialogueResult plain = run_dialogue(input, false);
+    const DialogueResult ahead = run_dialogue(input, true);
+    EXPECT_EQ(plain.status, ahead.status);
+    EXPECT_EQ(plain.output, ahead.output);
+    EXPECT_EQ(plain.tree, ahead.tree);
   }
 }
 

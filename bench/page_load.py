@@ -10,10 +10,10 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location(
+driver_source = importlib.util.spec_from_file_location(
     "driver", os.path.join(HERE, "..", "tests", "lesson_page_browser_test.py"))
-driver = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(driver)
+driver = importlib.util.module_from_spec(driver_source)
+driver_source.loader.exec_module(driver)
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <utility>
 
 #include "console.h"
 #include "menu_choices.h"
@@ -211,13 +212,10 @@ std::string Trace::place_of(const node* n) const {
 
 std::string Trace::unbalanced_above(const node* lowest) const {
   if (node_count_ > kMaxDrawnNodes) return "";
-  const std::function<int(const node*)> levels = [&](const node* n) {
-    return n == nullptr ? 0 : 1 + std::max(levels(n->left), levels(n->right));
-  };
   std::vector<std::string> named;
   for (const node* n : path_) {
     if (n == lowest) break;
-    const int balance = levels(n->left) - levels(n->right);
+    const int32_t balance = subtree_levels(n->left) - subtree_levels(n->right);
     if (balance == 2 || balance == -2) {
       named.insert(named.begin(),
                    std::to_string(n->data) + " (balance factor " + signed_text(balance) + ")");
@@ -259,6 +257,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   sought_ = nullptr;
   leaving_successor_ = nullptr;
   balance_asked_ = false;
+  choice_ = pass.choice_read ? pass.choice : 0;
   operation_.clear();
   if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
   if (!pass.choice_read) {
@@ -468,12 +467,7 @@ void Trace::draw(Picture picture, const std::string& what) {
   // The caption, wrapped to fit a slide.
   std::vector<std::string> caption = {name + (operation_.empty() ? "" : ": " + operation_)};
   for (const std::string& said : caption_) {
-    const std::string lines = wrap(said, 72);
-    for (size_t at = 0; at < lines.size();) {
-      const size_t end = lines.find('\n', at);
-      caption.push_back(lines.substr(at, end - at));
-      at = end + 1;
-    }
+    for (std::string& row : wrapped_lines(said, 72)) caption.push_back(std::move(row));
   }
   if (page_wanted()) {
     if (node_count_ <= LessonPage::kMaxDrawnNodes) {
@@ -558,12 +552,7 @@ void Trace::write_picture_file(const std::string& dot, const std::string& what) 
     legend_file_written_ = true;
     std::vector<std::string> caption;
     for (const char* paragraph : kLegend) {
-      const std::string lines = wrap(paragraph, 72);
-      for (size_t at = 0; at < lines.size();) {
-        const size_t end = lines.find('\n', at);
-        caption.push_back(lines.substr(at, end - at));
-        at = end + 1;
-      }
+      for (std::string& row : wrapped_lines(paragraph, 72)) caption.push_back(std::move(row));
     }
     if (!files_->write("0000-legend.dot", draw_dot_legend(caption))) {
       console().flush();
@@ -586,12 +575,7 @@ std::string Trace::legend(TraceFormat format, size_t width) {
       text += wrap(paragraph, width);
       continue;
     }
-    const std::string lines = wrap(paragraph, 72);
-    for (size_t at = 0; at < lines.size();) {
-      const size_t end = lines.find('\n', at);
-      text += "// " + lines.substr(at, end - at) + "\n";
-      at = end + 1;
-    }
+    for (const std::string& row : wrapped_lines(paragraph, 72)) text += "// " + row + "\n";
   }
   return format == TraceFormat::text ? text + "\n" : text;
 }

@@ -174,6 +174,7 @@ class Trace {
   const node* sought_ = nullptr;             // the node found by a search, or to delete
   const node* leaving_successor_ = nullptr;  // the successor whose node leaves
   bool balance_asked_ = false;
+  int32_t choice_ = 0;     // the pass's menu choice, 0 when unreadable
   std::string operation_;  // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;
   std::vector<const node*> rotated_;

@@ -17,10 +17,6 @@ void values_in_order(const node* n, int32_t choice, std::vector<int32_t>* out) {
   if (choice == 6) out->push_back(n->data);
 }
 
-int levels(const node* n) {
-  return n == nullptr ? 0 : 1 + std::max(levels(n->left), levels(n->right));
-}
-
 }  // namespace
 
 std::string Trace::drawing_for_question(Picture picture) const {
@@ -31,7 +27,7 @@ std::string Trace::drawing_for_question(Picture picture) const {
 
 void Trace::ask_balance(const node* lowest) {
   if (quiz_ == nullptr || !quiz_->asking() || balance_asked_) return;
-  if (operation_.rfind("insert", 0) != 0 && operation_.rfind("delete", 0) != 0) return;
+  if (choice_ != 1 && choice_ != 2) return;  // only insertions and deletions
   if (node_count_ > kMaxDrawnNodes) return;
   balance_asked_ = true;
   send_block();  // what happened so far comes first
@@ -52,7 +48,7 @@ void Trace::ask_balance(const node* lowest) {
     right = answer == "none" || answer == "None" || answer == "NONE";
   } else {
     right_answer = std::to_string(lowest->data);
-    const int left = levels(lowest->left), right_levels = levels(lowest->right);
+    const int32_t left = subtree_levels(lowest->left), right_levels = subtree_levels(lowest->right);
     why = std::string("its ") + (left > right_levels ? "left" : "right") +
           " subtree is two levels taller than its " + (left > right_levels ? "right" : "left") +
           " (left height " + std::to_string(left) + ", right height " +

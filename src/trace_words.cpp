@@ -96,3 +96,18 @@ std::string wrap(const std::string& text, size_t width) {
   }
   return out + line + "\n";
 }
+
+std::vector<std::string> wrapped_lines(const std::string& text, size_t width) {
+  const std::string lines = wrap(text, width);
+  std::vector<std::string> out;
+  for (size_t at = 0; at < lines.size();) {
+    const size_t end = lines.find('\n', at);
+    out.push_back(lines.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+int32_t subtree_levels(const node* n) {
+  return n == nullptr ? 0 : 1 + std::max(subtree_levels(n->left), subtree_levels(n->right));
+}

@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,13 @@ constexpr char kKeys[] = ": Enter next, b back, q run to the end";
 class LessonOnTerminal {
  public:
   // Runs the program on the lesson; with `typed`, standard input and output
-  // are the terminal too, and the lesson is typed there instead.
+  // are the terminal too, and the lesson is typed there instead. Standard
+  // output goes to /dev/null, or to `output_file`; either standard stream
+  // may be closed instead.
   explicit LessonOnTerminal(const std::string& lesson, bool output_closed = false,
                             std::vector<std::string> args = {"--trace", "--step", "--color=never"},
-                            bool typed = false) {
+                            bool typed = false, bool input_closed = false,
+                            const std::string& output_file = "") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     winsize size{};
@@ -56,11 +61,14 @@ class LessonOnTerminal {
         tcsetpgrp(slave, getpid());
         signal(SIGTTOU, SIG_DFL);
         dup2(typed ? slave : in[0], 0);
-        const int null = open("/dev/null", O_WRONLY);
+        const int null = output_file.empty()
+                             ? open("/dev/null", O_WRONLY)
+                             : open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(typed ? slave : null, 1);
         dup2(slave, 2);
         for (int fd : {in[0], in[1], report[0], report[1], master_, slave, null}) close(fd);
         if (output_closed) close(1);
+        if (input_closed) close(0);
         std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -105,6 +113,26 @@ class LessonOnTerminal {
       seen_.append(buf, static_cast<size_t>(n));
     }
     return true;
+  }
+  // Reads until the terminal's output so far ends with one of `endings` (a
+  // pause or a question) that has not been answered; false after
+  // `timeout_ms` without more, or at the end.
+  bool await_any(const std::vector<std::string>& endings, int timeout_ms) {
+    char buf[4096];
+    for (;;) {
+      for (const std::string& text : endings) {
+        if (seen_.size() > last_answered_ && seen_.size() >= text.size() &&
+            seen_.compare(seen_.size() - text.size(), text.size(), text) == 0) {
+          last_answered_ = seen_.size();
+          return true;
+        }
+      }
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, timeout_ms) <= 0) return false;
+      const ssize_t n = read(master_, buf, sizeof buf);
+      if (n <= 0) return false;
+      seen_.append(buf, static_cast<size_t>(n));
+    }
   }
   // Returns true once the job is stopped.
   bool stopped() {
@@ -151,6 +179,7 @@ class LessonOnTerminal {
   pid_t job_ = -1;
   termios before_{};
   std::string seen_;
+  size_t last_answered_ = 0;
 };
 
 std::string prompt(int step, bool again = false) {
@@ -270,6 +299,14 @@ TEST(StepPlayer, AClosedStandardOutputStaysClosed) {
   run.type("q");
   EXPECT_EQ(run.finish(), 2);
   EXPECT_NE(run.seen().find("avl: write error: Bad file descriptor"), std::string::npos)
+      << run.seen();
+}
+
+TEST(StepPlayer, AClosedStandardInputIsAReadErrorNotTheTerminal) {
+  // With no standard input, the answers are not taken from the terminal.
+  LessonOnTerminal run("", false, {"--trace", "--step"}, false, true);
+  EXPECT_EQ(run.finish(), 2);
+  EXPECT_NE(run.seen().find("avl: read error: Bad file descriptor"), std::string::npos)
       << run.seen();
 }
 
@@ -486,6 +523,51 @@ TEST(Colour, AutoColoursATerminalUnlessTermIsDumbOrNoColorIsSet) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.err,
             "avl: unknown colour choice '' (auto, always or never); try 'avl --help'\n");
+}
+
+// Returns a random dialogue of inserts, deletes, searches and traversals on
+// a small tree, ending with choice 7.
+std::string random_lesson(uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::string lesson;
+  for (int pass = 0; pass < 40; ++pass) {
+    const int choice = 1 + static_cast<int>(rng() % 6);
+    lesson += std::to_string(choice);
+    if (choice <= 3) lesson += " " + std::to_string(static_cast<int>(rng() % 20));
+    lesson += " y ";
+  }
+  return lesson + "7";
+}
+
+TEST(StepPlayerAndQuiz, StandardOutputIsThePlainDialogues) {
+  // Played on the terminal with every pause and question answered by Enter,
+  // the dialogue writes exactly what it writes untraced.
+  char directory[] = "/tmp/avl-played-XXXXXX";
+  ASSERT_NE(mkdtemp(directory), nullptr);
+  const std::string output = std::string(directory) + "/out";
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    const std::string lesson = random_lesson(seed);
+    const ProgramRun plain = run_program(AVL_BINARY, lesson);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--trace", "--step"}, std::vector<std::string>{"--quiz"},
+          std::vector<std::string>{"--quiz", "--step", "--color=always"}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + ", " + args[0] +
+                   (args.size() > 1 ? " " + args[1] : ""));
+      LessonOnTerminal run(lesson, false, args, false, false, output);
+      // Enter for each pause and each question, until the lesson ends.
+      int keys = 0;
+      while (keys < 2000 && run.await_any({": ", kKeys}, 300)) {
+        run.type("\n");
+        ++keys;
+      }
+      EXPECT_GT(keys, 20);  // it did pause and ask
+      EXPECT_EQ(run.finish(), plain.status);
+      std::ifstream written(output, std::ios::binary);
+      const std::string out((std::istreambuf_iterator<char>(written)), {});
+      EXPECT_TRUE(out == plain.out);
+    }
+  }
+  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -547,6 +547,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
 }
 
 void Trace::write_picture_file(const std::string& dot, const std::string& what) {
+  bool written = true;
   if (!legend_file_written_) {
     // The legend comes first, as a slide of its own.
     legend_file_written_ = true;
@@ -554,15 +555,13 @@ void Trace::write_picture_file(const std::string& dot, const std::string& what) 
     for (const char* paragraph : kLegend) {
       for (std::string& row : wrapped_lines(paragraph, 72)) caption.push_back(std::move(row));
     }
-    if (!files_->write("0000-legend.dot", draw_dot_legend(caption))) {
-      console().flush();
-      if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
-      return;
-    }
+    written = files_->write("0000-legend.dot", draw_dot_legend(caption));
   }
-  if (files_->write(picture_file_name(pictures_, operation_, what == "done" ? "" : what), dot)) {
-    return;
+  if (written) {
+    written =
+        files_->write(picture_file_name(pictures_, operation_, what == "done" ? "" : what), dot);
   }
+  if (written) return;
   // Said once, in the stream's order, after what the dialogue wrote.
   console().flush();
   if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");

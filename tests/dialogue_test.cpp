@@ -11,6 +11,7 @@
 #include "avl_tree.h"
 #include "dialogue_texts.h"
 #include "run_program.h"
+#include "scratch_directory.h"
 #include "tree_invariants.h"
 
 namespace {
@@ -22,21 +23,6 @@ struct Dialogue {
   std::string input;
   std::string output;
   int status;
-};
-
-// A fresh directory for one run's picture files; removed afterwards.
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char directory[] = "/tmp/avl-pictures-XXXXXX";
-    path = mkdtemp(directory) != nullptr ? directory : "";
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    if (!path.empty()) std::filesystem::remove_all(path, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
 };
 
 // The ways to trace a run, each of which must leave the dialogue as it is;
@@ -66,7 +52,7 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues, bool every_way = t
     EXPECT_EQ(run.err, "");
     for (const std::vector<std::string>& options : traced_option_sets()) {
       if (!every_way && options != traced_option_sets().front()) continue;
-      const Scratch pictures;
+      const ScratchDirectory pictures;
       Surroundings traced;
       traced.args = options;
       for (std::string& arg : traced.args) {

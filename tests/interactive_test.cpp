@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dialogue_texts.h"
+#include "terminal_reader.h"
 
 namespace {
 
@@ -243,27 +244,11 @@ class TracedOnTerminal {
   // Reads until the terminal shows `text` at the end; false after
   // `timeout_ms` or at the end.
   bool await(const std::string& text, int timeout_ms = 5000) {
-    char buf[4096];
-    while (seen_.size() < text.size() ||
-           seen_.compare(seen_.size() - text.size(), text.size(), text) != 0) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, timeout_ms) <= 0) return false;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen_.append(buf, static_cast<size_t>(n));
-    }
-    return true;
+    return read_until(master_, &seen_, text, timeout_ms);
   }
   // Reads to the end and returns the exit status.
   int finish() {
-    char buf[4096];
-    for (;;) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;  // EIO once the program has gone
-      seen_.append(buf, static_cast<size_t>(n));
-    }
+    read_to_end(master_, &seen_, 5000);
     int status = 0;
     waitpid(pid_, &status, 0);
     pid_ = -1;

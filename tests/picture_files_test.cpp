@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -25,20 +26,6 @@ namespace fs = std::filesystem;
 // pre-order: seven pictures, and the legend before them.
 constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 3 2 y 5 y 7\n";
 constexpr int kLessonPictures = 8;
-
-struct Scratch {
-  std::string path;
-  Scratch() {
-    char directory[] = "/tmp/avl-files-XXXXXX";
-    path = mkdtemp(directory) != nullptr ? directory : "";
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-};
 
 std::string read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -91,7 +78,7 @@ TEST(PictureFiles, WhatAlreadyLiesInTheDirectoryIsNeverWrittenThrough) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     const std::string victim = scratch.path + "/notes.txt";
     std::ofstream(victim) << "keep me";
     const std::string directory = scratch.path + "/slides";
@@ -108,7 +95,7 @@ TEST(PictureFiles, WhatAlreadyLiesInTheDirectoryIsNeverWrittenThrough) {
     EXPECT_EQ(read_file(victim), "keep me");
   }
   // Other files are no concern of the pictures'.
-  const Scratch scratch;
+  const ScratchDirectory scratch;
   std::ofstream(scratch.path + "/lesson.txt") << kLesson;
   std::ofstream(scratch.path + "/2024-notes.dot") << "digraph{}";
   const ProgramRun run = run_with_pictures(scratch.path);
@@ -122,7 +109,7 @@ TEST(PictureFiles, ANameThatTurnsUpDuringTheRunStopsThePicturesNotTheDialogue) {
   // followed, and the first failure is said and ends the pictures.
   for (const bool fifo : {true, false}) {
     SCOPED_TRACE(fifo ? "FIFO" : "link");
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     PictureFiles files;
     ASSERT_EQ(files.open(scratch.path), "");
     const std::string victim = scratch.path + "/victim";
@@ -149,7 +136,7 @@ TEST(PictureFiles, EveryPictureIsWrittenWholeOrNotAtAllAndTheFirstLossIsSaid) {
   const std::string plain = run_program(AVL_BINARY, kLesson).out;
   // A directory whose own name nearly fills the system's path limit.
   {
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     std::string directory = scratch.path;
     while (directory.size() < 4000) directory += "/" + std::string(200, 'd');
     directory += "/" + std::string(4070 - directory.size(), 'e');
@@ -163,7 +150,7 @@ TEST(PictureFiles, EveryPictureIsWrittenWholeOrNotAtAllAndTheFirstLossIsSaid) {
   // A file-size limit that the legend and the pictures of small trees keep
   // within, and a picture of a larger one passes.
   {
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     Surroundings where;
     where.limits = {{RLIMIT_FSIZE, 2000}};
     where.args.push_back("--trace-dir=" + scratch.path);
@@ -192,7 +179,7 @@ TEST(PictureFiles, DirectoriesAndModes) {
   // A directory made for the pictures and the pictures themselves take the
   // usual modes less the umask.
   for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     const std::string directory = scratch.path + "/made";
     const mode_t previous = umask(mask);
     const ProgramRun run = run_with_pictures(directory);
@@ -207,7 +194,7 @@ TEST(PictureFiles, DirectoriesAndModes) {
     }
   }
   // Directories that cannot take pictures: refused before the dialogue.
-  const Scratch scratch;
+  const ScratchDirectory scratch;
   std::ofstream(scratch.path + "/plain") << "x";
   fs::create_directory(scratch.path + "/locked");
   chmod(scratch.path.c_str(), 0755);
@@ -283,7 +270,7 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Scratch scratch;
+    const ScratchDirectory scratch;
     const std::string page = scratch.path + "/lesson.html";
     Surroundings where;
     where.args = {"--html=" + page};

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "run_program.h"
+#include "scratch_directory.h"
+#include "terminal_reader.h"
 
 namespace {
 
@@ -103,16 +105,7 @@ class LessonOnTerminal {
   void signal_job(int signal_number) { kill(job_, signal_number); }
   // Reads until the terminal shows `text` at the end; false on a timeout.
   bool await(const std::string& text, int timeout_ms = 5000) {
-    char buf[4096];
-    while (seen_.size() < text.size() ||
-           seen_.compare(seen_.size() - text.size(), text.size(), text) != 0) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, timeout_ms) <= 0) return false;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen_.append(buf, static_cast<size_t>(n));
-    }
-    return true;
+    return read_until(master_, &seen_, text, timeout_ms);
   }
   // Reads until the terminal's output so far ends with one of `endings` (a
   // pause or a question) that has not been answered; false after
@@ -147,14 +140,7 @@ class LessonOnTerminal {
   }
   // Reads to the end; returns the exit status, or 128 + the signal.
   int finish() {
-    char buf[4096];
-    for (;;) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) break;
-      seen_.append(buf, static_cast<size_t>(n));
-    }
+    read_to_end(master_, &seen_, 5000);
     int status = 0;
     for (int i = 0; waitpid(shell_, &status, WNOHANG) == 0; ++i) {
       if (i == 500) kill(job_, SIGKILL);  // waiting for ever: a fault, not a hang
@@ -188,16 +174,14 @@ std::string prompt(int step, bool again = false) {
 
 // Returns how many pictures the lesson draws: its files but the legend.
 size_t pictures_of(const std::string& lesson) {
-  char directory[] = "/tmp/avl-steps-XXXXXX";
-  if (mkdtemp(directory) == nullptr) return 0;
+  const ScratchDirectory scratch;
   Surroundings where;
-  where.args = {std::string("--trace-dir=") + directory + "/p"};
+  where.args = {"--trace-dir=" + scratch.path + "/p"};
   run_program(AVL_BINARY, lesson, where);
   size_t count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(directory) + "/p")) {
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path + "/p")) {
     if (entry.path().filename() != "0000-legend.dot") ++count;
   }
-  std::filesystem::remove_all(directory);
   return count;
 }
 
@@ -542,9 +526,9 @@ std::string random_lesson(uint32_t seed) {
 TEST(StepPlayerAndQuiz, StandardOutputIsThePlainDialogues) {
   // Played on the terminal with every pause and question answered by Enter,
   // the dialogue writes exactly what it writes untraced.
-  char directory[] = "/tmp/avl-played-XXXXXX";
-  ASSERT_NE(mkdtemp(directory), nullptr);
-  const std::string output = std::string(directory) + "/out";
+  const ScratchDirectory scratch;
+  ASSERT_NE(scratch.path, "");
+  const std::string output = scratch.path + "/out";
   for (uint32_t seed = 1; seed <= 4; ++seed) {
     const std::string lesson = random_lesson(seed);
     const ProgramRun plain = run_program(AVL_BINARY, lesson);
@@ -567,7 +551,6 @@ TEST(StepPlayerAndQuiz, StandardOutputIsThePlainDialogues) {
       EXPECT_TRUE(out == plain.out);
     }
   }
-  std::filesystem::remove_all(directory);
 }
 
 }  // namespace

@@ -15,274 +15,329 @@ namespace {
 // height 128 holds more than 2^80 nodes.
 constexpr size_t kMaxDepth = 128;
 
+// A node's slot number; 0 is no node.
+using Number = uint32_t;
+
+// The tree's nodes by their slot numbers. The operations below work on the
+// numbers the links hold, with the pool's base in a register, rather than
+// turning every link into a pointer and back.
+class TreeNodes {
+ public:
+  TreeNodes() : slots_(node_pool().slots()) {}
+
+  // Returns the node numbered `k`; requires k != 0.
+  node& operator[](Number k) const { return *static_cast<node*>(slots_.at(k)); }
+  // Returns where node `k` lies, for a prefetch: any address, for 0.
+  const void* address(Number k) const { return slots_.at(k); }
+  // Returns the number of `n`, 0 for nullptr.
+  Number number_of(const node* n) const { return n == nullptr ? 0 : slots_.number_of(n); }
+  // Returns node `k`, nullptr for 0.
+  node* pointer(Number k) const { return k == 0 ? nullptr : &(*this)[k]; }
+
+  // A child's share of its parent's height: its own height plus the edge to it.
+  int32_t contribution(Number child) const { return child != 0 ? (*this)[child].ht + 1 : 0; }
+  int32_t height(const node& n) const {
+    const int32_t left = contribution(n.left.number());
+    const int32_t right = contribution(n.right.number());
+    return left > right ? left : right;
+  }
+  int32_t balance(const node& n) const {
+    return contribution(n.left.number()) - contribution(n.right.number());
+  }
+
+ private:
+  SlotRange slots_;
+};
+
 // Tells the hook, if any, of `event`. The events are rare, so the test
 // costs nothing measurable when tracing is off.
 inline void report(const TreeEvent& event) {
   if (tree_event_hook != nullptr) tree_event_hook(event);
 }
 
-void report_imbalance(TreeEvent::Kind kind, const node* n, const node* child, int32_t value,
-                      bool went_left) {
+void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, Number child,
+                      int32_t value, bool went_left) {
   if (tree_event_hook == nullptr) return;
-  report({kind, n, child, value, balance_factor(n), balance_factor(child), went_left});
+  const node& c = t[child];
+  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left});
 }
 
-// A child's share of its parent's height: its own height plus the edge to it.
-int32_t contribution(const node* child) { return child != nullptr ? child->ht + 1 : 0; }
+// The analyzer cannot follow that a balance factor of +2 or -2, read from the
+// stored heights, means the child on the heavy side exists; every caller
+// rotates only there, so the child these two take is never 0.
+Number turn_left(const TreeNodes& t, Number xk) {
+  node& x = t[xk];
+  const Number yk = x.right.number();
+  node& y = t[yk];
+  x.right.set_number(y.left.number());
+  y.left.set_number(xk);
+  x.ht = t.height(x);  // x first: it now hangs below y.
+  y.ht = t.height(y);
+  report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false});
+  return yk;
+}
 
-// Balance for a node whose left side is two higher than its right (after a
-// deletion); the left child's balance picks single or double rotation.
-node* repair_left_heavy(node* n) {
-  report_imbalance(TreeEvent::Kind::delete_imbalance, n, n->left, n->data, false);
-  if (balance_factor(n->left) < 0) n->left = rotate_left(n->left);
-  return rotate_right(n);
+Number turn_right(const TreeNodes& t, Number xk) {
+  node& x = t[xk];
+  const Number yk = x.left.number();
+  node& y = t[yk];
+  x.left.set_number(y.right.number());
+  y.right.set_number(xk);
+  x.ht = t.height(x);
+  y.ht = t.height(y);
+  report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false});
+  return yk;
+}
+
+// Balance for node `k`, whose left side is two higher than its right (after
+// a deletion); the left child's balance picks single or double rotation.
+Number repair_left_heavy(const TreeNodes& t, Number k) {
+  node& n = t[k];
+  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.left.number(), n.data, false);
+  if (t.balance(t[n.left.number()]) < 0) n.left.set_number(turn_left(t, n.left.number()));
+  return turn_right(t, k);
 }
 
 // Mirror image of repair_left_heavy.
-node* repair_right_heavy(node* n) {
-  report_imbalance(TreeEvent::Kind::delete_imbalance, n, n->right, n->data, false);
-  if (balance_factor(n->right) > 0) n->right = rotate_right(n->right);
-  return rotate_left(n);
+Number repair_right_heavy(const TreeNodes& t, Number k) {
+  node& n = t[k];
+  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.right.number(), n.data, false);
+  if (t.balance(t[n.right.number()]) > 0) n.right.set_number(turn_right(t, n.right.number()));
+  return turn_left(t, k);
 }
 
 enum class Order { pre, in, post };
 
-// Walks the subtree under `n`, calling visit(node) at each node in `order`.
-// The walk is a chain of cache misses, each child's address read from its
+// Walks the subtree under `k`, calling visit(node) at each node in `order`.
+// The walk is a chain of cache misses, each child's number read from its
 // parent; two prefetches break it up. A node's right child is fetched on
 // entry, to be warm once the left subtree is done. And while a node's left
 // subtree is walked, the left spine of its right subtree, where the walk
 // goes next, is fetched one level further each time the walk passes from a
 // left subtree to a right one: `spine` is that cursor for the nearest
-// ancestor whose left subtree holds `n`. Every field is read before visit(),
+// ancestor whose left subtree holds `k`. Every field is read before visit(),
 // which may give the node back.
-template <Order order, typename Node, typename Visit>
-void walk(Node* n, const node** spine, const Visit& visit) {
-  if (n == nullptr) return;
-  Node* const left = n->left;
-  Node* const right = n->right;
-  __builtin_prefetch(right);
-  const node* right_spine = right;
+template <Order order, typename Visit>
+void walk(const TreeNodes& t, Number k, Number* spine, const Visit& visit) {
+  if (k == 0) return;
+  node& n = t[k];
+  const Number left = n.left.number();
+  const Number right = n.right.number();
+  __builtin_prefetch(t.address(right));
+  Number right_spine = right;
   if (order == Order::pre) visit(n);
-  walk<order>(left, &right_spine, visit);
+  walk<order>(t, left, &right_spine, visit);
   if (order == Order::in) visit(n);
-  if (*spine != nullptr) {
-    *spine = (*spine)->left;
-    __builtin_prefetch(*spine);
+  if (*spine != 0) {
+    *spine = t[*spine].left.number();
+    __builtin_prefetch(t.address(*spine));
   }
-  walk<order>(right, spine, visit);
+  walk<order>(t, right, spine, visit);
   if (order == Order::post) visit(n);
 }
 
-template <Order order, typename Node, typename Visit>
-void walk(Node* root, const Visit& visit) {
-  const node* no_spine = nullptr;
-  walk<order>(root, &no_spine, visit);
+template <Order order, typename Visit>
+void walk(const node* root, const Visit& visit) {
+  if (root == nullptr) return;
+  const TreeNodes t;
+  Number no_spine = 0;
+  walk<order>(t, t.number_of(root), &no_spine, visit);
 }
 
 template <Order order>
 void write_values(const node* root) {
   Console& out = console();
-  walk<order>(root, [&out](const node* n) { out.write_value(n->data); });
+  walk<order>(root, [&out](const node& n) { out.write_value(n.data); });
 }
 
 }  // namespace
 
 node* create(int32_t value) {
-  static_assert(sizeof(node) <= NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
-                "a node fits one pool slot");
+  static_assert(sizeof(node) == NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
+                "a node fills one pool slot");
   void* const slot = node_pool().allocate();
   if (slot == nullptr) {
     console().write("\nMemory can't be allocated\n");
     report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false});
     return nullptr;
   }
-  node* const n = new (slot) node{value, 0, nullptr, nullptr};
+  node* const n = new (slot) node{value, 0, {}, {}};
   report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false});
   return n;
 }
 
-int32_t height(const node* n) {
-  if (n == nullptr) return 0;
-  int32_t left = contribution(n->left);
-  int32_t right = contribution(n->right);
-  return left > right ? left : right;
-}
+int32_t height(const node* n) { return n == nullptr ? 0 : TreeNodes().height(*n); }
 
-int32_t balance_factor(const node* n) {
-  if (n == nullptr) return 0;
-  return contribution(n->left) - contribution(n->right);
-}
+int32_t balance_factor(const node* n) { return n == nullptr ? 0 : TreeNodes().balance(*n); }
 
-// The analyzer cannot follow that a balance factor of +2 or -2, read from the
-// stored heights, means the child on the heavy side exists; every caller
-// rotates only there, so the child these two take is never null.
 node* rotate_left(node* x) {
-  node* y = x->right;  // NOLINT(clang-analyzer-core.NullDereference): see above
-  x->right = y->left;
-  y->left = x;
-  x->ht = height(x);  // x first: it now hangs below y.
-  y->ht = height(y);
-  report({TreeEvent::Kind::rotated_left, x, y, x->data, 0, 0, false});
-  return y;
+  const TreeNodes t;
+  return &t[turn_left(t, t.number_of(x))];
 }
 
 node* rotate_right(node* x) {
-  node* y = x->left;
-  x->left = y->right;  // NOLINT(clang-analyzer-core.NullDereference): see above
-  y->right = x;
-  x->ht = height(x);
-  y->ht = height(y);
-  report({TreeEvent::Kind::rotated_right, x, y, x->data, 0, 0, false});
-  return y;
+  const TreeNodes t;
+  return &t[turn_right(t, t.number_of(x))];
 }
 
 node* insert(node* root, int32_t value) {
+  // The leaf first: the descent changes nothing, and a refused allocation
+  // leaves the tree as it was.
+  node* const leaf = create(value);
+  if (leaf == nullptr) return root;
+  const TreeNodes t;
   // Down: the path to the empty link where the new leaf goes.
-  node* path[kMaxDepth];
+  Number path[kMaxDepth];
   size_t depth = 0;
-  for (node* n = root; n != nullptr; n = n->data < value ? n->right : n->left) {
+  for (Number k = t.number_of(root); k != 0;) {
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
-    path[depth++] = n;
+    path[depth++] = k;
+    const node& n = t[k];
+    k = n.data < value ? n.right.number() : n.left.number();
   }
-  node* child = create(value);
-  if (child == nullptr) return root;
+  Number child = t.number_of(leaf);
   // Up: link the changed subtree in, rebalance, refresh the height. Once a
   // subtree keeps its root and its height, nothing above it changes.
   while (depth > 0) {
-    node* const before = path[--depth];
-    node* n = before;
-    if (n->data < value) {
-      n->right = child;
-      if (balance_factor(n) == -2) {
+    const Number before = path[--depth];
+    Number k = before;
+    node& n = t[k];
+    if (n.data < value) {
+      n.right.set_number(child);
+      if (t.balance(n) == -2) {
         // The side the value took at the child decides single or double.
-        report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->right, value,
-                         !(n->right->data < value));
-        if (n->right->data < value) {
-          n = rotate_left(n);
-        } else {
-          n->right = rotate_right(n->right);
-          n = rotate_left(n);
-        }
+        const bool went_left = !(t[child].data < value);
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left);
+        if (went_left) n.right.set_number(turn_right(t, child));
+        k = turn_left(t, k);
       }
     } else {
-      n->left = child;  // Equal values go left.
-      if (balance_factor(n) == 2) {
-        report_imbalance(TreeEvent::Kind::insert_imbalance, n, n->left, value,
-                         value <= n->left->data);
-        if (value <= n->left->data) {
-          n = rotate_right(n);
-        } else {
-          n->left = rotate_left(n->left);
-          n = rotate_right(n);
-        }
+      n.left.set_number(child);  // Equal values go left.
+      if (t.balance(n) == 2) {
+        const bool went_left = value <= t[child].data;
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left);
+        if (!went_left) n.left.set_number(turn_left(t, child));
+        k = turn_right(t, k);
       }
     }
-    const int32_t ht = height(n);
-    if (n == before && n->ht == ht) return root;
-    n->ht = ht;
-    child = n;
+    node& top = t[k];
+    const int32_t ht = t.height(top);
+    if (k == before && top.ht == ht) return root;
+    top.ht = ht;
+    child = k;
   }
-  return child;
+  return &t[child];
 }
 
 node* deleteNode(node* root, int32_t value) {
+  const TreeNodes t;
   // Down: the path to the node that leaves, with the side taken at each step.
   // A node with a right subtree takes its in-order successor's value, and the
   // descent goes on into that subtree for the successor's value.
-  node* path[kMaxDepth];
+  Number path[kMaxDepth];
   bool went_right[kMaxDepth];
   size_t depth = 0;
-  node* child = nullptr;
-  for (node* n = root;;) {
-    if (n == nullptr) return root;         // not stored: nothing changed
+  Number child = 0;
+  for (Number k = t.number_of(root);;) {
+    if (k == 0) return root;               // not stored: nothing changed
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
-    if (n->data < value) {
-      path[depth] = n;
+    node& n = t[k];
+    if (n.data < value) {
+      path[depth] = k;
       went_right[depth++] = true;
-      n = n->right;
-    } else if (n->data > value) {
-      path[depth] = n;
+      k = n.right.number();
+    } else if (n.data > value) {
+      path[depth] = k;
       went_right[depth++] = false;
-      n = n->left;
-    } else if (n->right != nullptr) {
-      const node* successor = n->right;
-      while (successor->left != nullptr) successor = successor->left;
-      report({TreeEvent::Kind::successor_copied, n, successor, n->data, 0, 0, false});
-      n->data = successor->data;
-      value = n->data;
-      path[depth] = n;
+      k = n.left.number();
+    } else if (n.right.number() != 0) {
+      Number successor = n.right.number();
+      while (t[successor].left.number() != 0) successor = t[successor].left.number();
+      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0, false});
+      n.data = t[successor].data;
+      value = n.data;
+      path[depth] = k;
       went_right[depth++] = true;
-      n = n->right;
+      k = n.right.number();
     } else {
-      child = n->left;
-      report({TreeEvent::Kind::unlinked, n, child, n->data, 0, 0, false});
-      node_pool().release(n);
+      child = n.left.number();
+      report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0, false});
+      node_pool().release(&n);
       break;
     }
   }
   // Up: as in insert, stopping where a subtree keeps its root and height.
   while (depth > 0) {
-    node* const before = path[--depth];
-    node* n = before;
+    const Number before = path[--depth];
+    Number k = before;
+    node& n = t[k];
     if (went_right[depth]) {
-      n->right = child;
-      if (balance_factor(n) == 2) n = repair_left_heavy(n);
+      n.right.set_number(child);
+      if (t.balance(n) == 2) k = repair_left_heavy(t, k);
     } else {
-      n->left = child;
-      if (balance_factor(n) == -2) n = repair_right_heavy(n);
+      n.left.set_number(child);
+      if (t.balance(n) == -2) k = repair_right_heavy(t, k);
     }
-    const int32_t ht = height(n);
-    if (n == before && n->ht == ht) return root;
-    n->ht = ht;
-    child = n;
+    node& top = t[k];
+    const int32_t ht = t.height(top);
+    if (k == before && top.ht == ht) return root;
+    top.ht = ht;
+    child = k;
   }
-  return child;
+  return t.pointer(child);
 }
 
-const node* search(const node* n, int32_t value) {
-  while (n != nullptr && n->data != value) n = n->data < value ? n->right : n->left;
-  return n;
+const node* search(const node* root, int32_t value) {
+  const TreeNodes t;
+  for (Number k = t.number_of(root); k != 0;) {
+    const node& n = t[k];
+    if (n.data == value) return &n;
+    k = n.data < value ? n.right.number() : n.left.number();
+  }
+  return nullptr;
 }
 
-void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
+void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
                 bool* found) {
-  const node* at[kMaxWarmPaths];
+  const TreeNodes t;
+  Number at[kMaxWarmPaths];
   int32_t value[kMaxWarmPaths];
   PathKind kind[kMaxWarmPaths];
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;
+  const Number start = t.number_of(root);
   for (size_t k = 0; k < count; ++k) {
-    at[k] = n;
+    at[k] = start;
     value[k] = values[k];
     kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;
   }
-  for (bool going = n != nullptr; going;) {
+  for (bool going = start != 0; going;) {
     going = false;
     for (size_t k = 0; k < count; ++k) {
-      const node* here = at[k];
-      if (here == nullptr) continue;
+      const Number here = at[k];
+      if (here == 0) continue;
+      const node& n = t[here];
       // Both children: the descent goes on in one, and on the way back up
       // insertion and deletion read the other's height for the balance.
-      __builtin_prefetch(here->left);
-      __builtin_prefetch(here->right);
+      const Number children[2] = {n.left.number(), n.right.number()};
+      __builtin_prefetch(t.address(children[0]));
+      __builtin_prefetch(t.address(children[1]));
       // The side is chosen without a branch: the comparison is a coin toss
       // that a branch would mispredict at every other level.
-      const node* const children[2] = {here->left, here->right};
-      const node* next = children[here->data < value[k]];
-      if (__builtin_expect(here->data == value[k], 0)) {  // once a path at most
+      Number next = children[n.data < value[k]];
+      if (__builtin_expect(n.data == value[k], 0)) {  // once a path at most
         if (kind[k] == PathKind::search) {
-          next = nullptr;
+          next = 0;
           if (found != nullptr) found[k] = true;
         } else if (kind[k] == PathKind::deletion) {
           // The successor: one step right, then left all the way, which is
           // where a descent for the smallest value goes.
-          next = here->right;
+          next = children[1];
           value[k] = INT32_MIN;
           kind[k] = PathKind::insertion;
         }
       }
-      going |= next != nullptr;
+      going |= next != 0;
       at[k] = next;
     }
   }
@@ -293,5 +348,5 @@ void preorder(const node* n) { write_values<Order::pre>(n); }
 void postorder(const node* n) { write_values<Order::post>(n); }
 
 void destroy_tree(node* n) {
-  walk<Order::post>(n, [](node* gone) { node_pool().release(gone); });
+  walk<Order::post>(n, [](node& gone) { node_pool().release(&gone); });
 }

@@ -17,13 +17,41 @@
 #include <cstddef>
 #include <cstdint>
 
-// The two 32-bit fields come first, so that the node takes 24 bytes and fits
-// the pool's 32-byte slots (see node_pool.h).
+#include "node_pool.h"
+
+struct node;
+
+// A link to a node, held as the 32-bit number of the node's slot in the pool
+// (0 for none), so that a node takes 16 bytes. It reads and is assigned as a
+// `node*` (nullptr for none), so that code reading the tree never sees the
+// numbers; the tree's own operations use number() for speed.
+class NodeLink {
+ public:
+  NodeLink() = default;
+  NodeLink(node* n) { *this = n; }  // NOLINT(google-explicit-constructor): a link is a pointer
+  NodeLink& operator=(node* n) {
+    number_ = n == nullptr ? 0 : node_pool().slots().number_of(n);
+    return *this;
+  }
+  operator node*() const {  // NOLINT(google-explicit-constructor)
+    return number_ == 0 ? nullptr : static_cast<node*>(node_pool().slots().at(number_));
+  }
+  node* operator->() const { return *this; }
+
+  // Returns the slot number linked to, 0 for none.
+  uint32_t number() const { return number_; }
+  void set_number(uint32_t number) { number_ = number; }
+
+ private:
+  uint32_t number_ = 0;
+};
+
+// 16 bytes, one pool slot: four 32-bit fields.
 struct node {
-  int32_t data;  // the stored value
-  int32_t ht;    // height of the subtree rooted here, in edges
-  node* left;    // nullptr when there is no left child
-  node* right;   // nullptr when there is no right child
+  int32_t data;    // the stored value
+  int32_t ht;      // height of the subtree rooted here, in edges
+  NodeLink left;   // no node when there is no left child
+  NodeLink right;  // no node when there is no right child
 };
 
 // Returns a new leaf holding `value`, or nullptr (after writing the

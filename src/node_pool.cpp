@@ -1,6 +1,7 @@
 #include "node_pool.h"
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,44 +54,57 @@ constexpr int kPopulate = MADV_POPULATE_WRITE;
 #else
 constexpr int kPopulate = 23;
 #endif
-// A chunk's pages are faulted in this many bytes at a time as the slots are
-// used: one call, where one fault per 4 KiB page costs far more, while the
-// part of a chunk touched but unused stays small.
+// A mapping at a given address that fails where something is mapped already
+// (4.17 and later; older kernels take the address as a hint, checked below).
+#ifdef MAP_FIXED_NOREPLACE
+constexpr int kFixedNoReplace = MAP_FIXED_NOREPLACE;
+#else
+constexpr int kFixedNoReplace = 0x100000;
+#endif
+// A stretch of usable memory is faulted in this many bytes at a time as the
+// slots are used: one call, where one fault per 4 KiB page costs far more,
+// while the part touched but unused stays small.
 constexpr size_t kTouchStep = size_t{64} << 10;
 
-// Maps `size` bytes of fresh memory aligned to `align` (a power of two, at
-// least a page); returns nullptr when the system refuses.
-char* map_aligned(size_t size, size_t align) {
-  const size_t span = size + align - kPage;
-  void* p = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (p == MAP_FAILED) return nullptr;
-  char* const start = static_cast<char*>(p);
-  const uintptr_t address = reinterpret_cast<uintptr_t>(start);
-  const size_t head = ((address + align - 1) & ~(align - 1)) - address;
-  if (head > 0) munmap(start, head);
-  if (span - head > size) munmap(start + head + size, span - head - size);
-  return start + head;
+// Every slot number's place: 2^31 slots of 16 bytes, 32 GiB.
+constexpr size_t kRangeSize = size_t{1} << 35;
+static_assert(kRangeSize / NodePool::kSlotSize == NodePool::kMaxSlots + 1, "");
+
+// Returns the bytes of address space the process holds now, or 0.
+size_t address_space_used() {
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+  std::fclose(statm);
+  return pages * kPage;
+}
+
+// Returns `p` rounded up to a multiple of `align`, a power of two.
+char* align_up(char* p, size_t align) {
+  const uintptr_t address = reinterpret_cast<uintptr_t>(p);
+  return p + (((address + align - 1) & ~(align - 1)) - address);
+}
+
+void* map_no_access(size_t size) {
+  return mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
 
 }  // namespace
 
 NodePool::~NodePool() {
 #ifdef AVL_ADDRESS_SANITIZER
-  // LeakSanitizer cannot see into the chunks, so the pool says it itself,
-  // with LeakSanitizer's exit status.
+  // LeakSanitizer cannot see into the pool's memory, so the pool says it
+  // itself, with LeakSanitizer's exit status.
   if (in_use_ != 0) {
     std::fprintf(stderr, "node pool: %zu nodes were never given back\n", in_use_);
     std::fflush(stderr);
     _exit(23);
   }
 #endif
-  while (chunks_ != nullptr) {
-    Chunk* const chunk = chunks_;
-    chunks_ = chunk->next;
-    const size_t size = chunk->size;
-    ASAN_UNPOISON_MEMORY_REGION(chunk, size);  // memory the sanitizer may hand out again
-    munmap(chunk, size);
-  }
+  if (range_ == nullptr) return;
+  ASAN_UNPOISON_MEMORY_REGION(range_, usable_end_ - range_);  // memory the sanitizer may reuse
+  munmap(range_, static_cast<size_t>((reserved_ ? range_end_ : usable_end_) - range_));
 }
 
 void NodePool::mark_in_use(void* slot) noexcept {
@@ -120,83 +134,138 @@ void NodePool::release(void* slot) noexcept {
   --in_use_;
 }
 
-void NodePool::finish_chunk() noexcept {
-  Chunk* const full = chunks_;
-  if (full == nullptr || full->size != kChunkSize || !huge_pages_) return;
-  // The full chunk goes onto one huge page now, where the kernel can
-  // (MADV_COLLAPSE, Linux 6.1 and later); elsewhere the advice lets it do so
-  // in its own time. Both are hints: where huge pages are off, nothing changes.
-  madvise(full, kChunkSize, MADV_HUGEPAGE);
-  madvise(full, kChunkSize, kCollapse);
+void NodePool::set_max_slots(uint64_t count) noexcept {
+  max_slots_ = count < kMaxSlots ? count : kMaxSlots;
+  if (range_ == nullptr) return;
+  char* const limit = range_ + max_slots_ * kSlotSize;
+  if (fresh_end_ > limit) fresh_end_ = fresh_ > limit ? fresh_ : limit;
 }
 
-bool NodePool::extend_fresh() noexcept {
-  if (fresh_end_ == chunk_end_ && !add_chunk()) return false;
-  const size_t step = std::min(kTouchStep, static_cast<size_t>(chunk_end_ - fresh_end_));
-  // A hint: if the kernel declines, the pages fault in one by one instead.
-  madvise(fresh_end_, step, kPopulate);
-  fresh_end_ += step;
+bool NodePool::open_range() noexcept {
+  rlimit limit{};
+  const bool limited = getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+  size_t size = kRangeSize + kChunkSize;  // room to align the start to 2 MiB
+  if (limited) {
+    // The kernel shows where this much room is free, and the room is given
+    // back at once: a reservation would count in full against the limit.
+    // Other mappings are placed from the top of the highest free room down,
+    // so the range grows up from the room's bottom towards them, and they
+    // meet only when the limit is reached anyway.
+    const size_t used = address_space_used();
+    size = limit.rlim_cur > used ? std::min<size_t>(size, limit.rlim_cur - used) : 0;
+  }
+  for (size &= ~(kPage - 1); size >= kPage; size = (size / 2) & ~(kPage - 1)) {
+    void* const p = map_no_access(size);
+    if (p == MAP_FAILED) continue;
+    char* const start = static_cast<char*>(p);
+    char* const end = start + size;
+    range_ = size >= 2 * kChunkSize ? align_up(start, kChunkSize) : start;
+    range_end_ = range_ + kRangeSize;
+    if (limited) {
+      munmap(start, size);
+      reserved_ = false;
+    } else {
+      // Reserved: the addresses are the pool's, but no memory is used until
+      // it is made usable.
+      if (range_ > start) munmap(start, static_cast<size_t>(range_ - start));
+      if (end > range_end_) {
+        munmap(range_end_, static_cast<size_t>(end - range_end_));
+      } else {
+        range_end_ = end;
+      }
+      reserved_ = true;
+    }
+    usable_end_ = fresh_ = fresh_end_ = range_;
+    slots_ = SlotRange(range_ - kSlotSize);
+    return true;
+  }
+  ++refused_requests_;
+  return false;
+}
+
+bool NodePool::take_memory(size_t size) noexcept {
+  if (size > static_cast<size_t>(range_end_ - usable_end_)) return false;
+  bool taken = false;
+  if (reserved_) {
+    taken = mprotect(usable_end_, size, PROT_READ | PROT_WRITE) == 0;
+  } else {
+    void* const p = mmap(usable_end_, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | kFixedNoReplace, -1, 0);
+    taken = p == usable_end_;
+    if (p != MAP_FAILED && !taken) munmap(p, size);  // a kernel that took the place as a hint
+  }
+  if (!taken) {
+    ++refused_requests_;
+    return false;
+  }
+  // Filled page by page until it is full: a huge page now would count 2 MiB
+  // for a stretch that may hold a few nodes.
+  if (size == kChunkSize) madvise(usable_end_, size, MADV_NOHUGEPAGE);
+  ASAN_POISON_MEMORY_REGION(usable_end_, size);
+  usable_end_ += size;
   return true;
 }
 
-char* NodePool::map_largest(size_t* size) noexcept {
-  // A whole aligned chunk first, which a huge page can back; then whatever
-  // smaller piece the system still grants, down to a single page.
-  *size = kChunkSize;
-  if (char* memory = map_aligned(kChunkSize, kChunkSize)) return memory;
-  ++refused_requests_;
-  for (size_t size_now = kChunkSize; size_now >= kPage; size_now /= 2) {
-    if (char* memory = map_aligned(size_now, kPage)) {
-      *size = size_now;
-      return memory;
-    }
-    ++refused_requests_;
+bool NodePool::take_largest() noexcept {
+  if (range_ == nullptr && !open_range()) return false;
+  // What is left of the 2 MiB being filled, which a huge page can back once
+  // it is taken whole; then whatever smaller piece the system still grants.
+  const size_t offset = static_cast<size_t>(usable_end_ - range_) % kChunkSize;
+  for (size_t size = kChunkSize - offset; size >= kPage; size = (size / 2) & ~(kPage - 1)) {
+    if (take_memory(size)) return true;
   }
-  return nullptr;
+  return false;
 }
 
-char* NodePool::map_page_after_refusal() noexcept {
-  const bool just_refused = !exhausted_;  // by map_largest(), a page included
+bool NodePool::take_page_after_refusal() noexcept {
+  const bool just_refused = !exhausted_;  // by take_largest(), a page included
   if (just_refused) {
     exhausted_ = true;
     refusals_waited_ = 0;
     refusals_to_wait_ = 1;
   }
   const bool gave_back = give_back_ != nullptr && give_back_();
-  if (!gave_back && (just_refused || ++refusals_waited_ < refusals_to_wait_)) return nullptr;
+  if (!gave_back && (just_refused || ++refusals_waited_ < refusals_to_wait_)) return false;
   refusals_waited_ = 0;
-  char* const memory = map_aligned(kPage, kPage);
-  if (memory != nullptr) {
+  if ((range_ != nullptr || open_range()) && take_memory(kPage)) {
     exhausted_ = false;
     refusals_to_wait_ = 1;
-    return memory;
+    return true;
   }
-  ++refused_requests_;
   if (refusals_to_wait_ < 64) refusals_to_wait_ *= 2;
-  return nullptr;
+  return false;
 }
 
-bool NodePool::add_chunk() noexcept {
-  finish_chunk();
-  size_t size = kPage;
-  char* memory = exhausted_ ? nullptr : map_largest(&size);
-  if (memory == nullptr) {
-    size = kPage;
-    memory = map_page_after_refusal();
+void NodePool::finish_chunk(char* chunk) noexcept {
+  if (!huge_pages_) return;
+  // The full 2 MiB goes onto one huge page now, where the kernel can
+  // (MADV_COLLAPSE, Linux 6.1 and later); elsewhere the advice lets it do so
+  // in its own time. Both are hints: where huge pages are off, nothing changes.
+  madvise(chunk, kChunkSize, MADV_HUGEPAGE);
+  madvise(chunk, kChunkSize, kCollapse);
+}
+
+bool NodePool::extend_fresh() noexcept {
+  if (range_ != nullptr && fresh_ >= range_ + max_slots_ * kSlotSize) return false;
+  if (fresh_end_ == usable_end_) {
+    // The 2 MiB just filled, if it was made usable in one piece.
+    if (range_ != nullptr && usable_end_ > range_ &&
+        static_cast<size_t>(usable_end_ - range_) % kChunkSize == 0 && whole_chunk_) {
+      finish_chunk(usable_end_ - kChunkSize);
+    }
+    if (!(exhausted_ ? take_page_after_refusal() : take_largest() || take_page_after_refusal())) {
+      return false;
+    }
+    whole_chunk_ = static_cast<size_t>(usable_end_ - range_) % kChunkSize == 0 &&
+                   usable_end_ - fresh_end_ == static_cast<ptrdiff_t>(kChunkSize);
   }
-  if (memory == nullptr) return false;
-  // Filled page by page until it is full: a huge page now would count 2 MiB
-  // for a chunk that may hold a few nodes.
-  if (size == kChunkSize) madvise(memory, size, MADV_NOHUGEPAGE);
-  Chunk* const chunk = reinterpret_cast<Chunk*>(memory);
-  chunk->next = chunks_;
-  chunk->size = size;
-  chunks_ = chunk;
-  fresh_ = memory + kSlotSize;  // the first slot holds the chunk's header
-  fresh_end_ = memory;          // nothing touched yet; page-aligned for madvise
-  chunk_end_ = memory + size;
-  ASAN_POISON_MEMORY_REGION(fresh_, size - kSlotSize);
-  return true;
+  const size_t step = std::min(kTouchStep, static_cast<size_t>(usable_end_ - fresh_end_));
+  // A hint: if the kernel declines, the pages fault in one by one instead.
+  madvise(fresh_end_, step, kPopulate);
+  fresh_end_ += step;
+  char* const limit = range_ + max_slots_ * kSlotSize;
+  if (fresh_end_ > limit) fresh_end_ = limit;
+  return fresh_ < fresh_end_;
 }
 
 NodePool the_node_pool;

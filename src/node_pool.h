@@ -1,21 +1,34 @@
-// Where the tree's nodes live: 32-byte slots carved from large chunks of
-// memory, so that a node takes 32 bytes (not the 48 of a heap block) and never
-// straddles two cache lines, and the chunks can be backed by huge pages.
+// Where the tree's nodes live: 16-byte slots in one range of addresses, so
+// that a node takes 16 bytes (not the 48 of a heap block), four to a cache
+// line, and a link to it is a 32-bit slot number instead of an address.
 //
 // Invariants:
-//   Every slot is either in use (handed out by allocate() and not yet given
-//   back), on the free list (given back), or in the unused tail of the newest
-//   chunk. allocate() takes the most recently given-back slot first.
+//   The slots lie one after another from the range's start and never move.
+//   The k-th has the number 2k, its distance in 8-byte steps from a base one
+//   slot before the range: the processor scales an index by 8 in the address
+//   of a load at no cost, where 16 takes an extra instruction on every step
+//   down the tree. So numbers are even, 0 is no slot (the empty link), and
+//   at most 2^31 - 1 slots exist (the highest number, 2^32 - 2, fits 32
+//   bits). SlotRange::at() is the one way from a number to a slot.
+//   Every slot handed out so far is either in use (by allocate() and not yet
+//   given back) or on the free list (given back); allocate() takes the most
+//   recently given-back slot first.
 //   A free slot is unreadable to the sanitizers and to valgrind: touching a
 //   node after it was given back is reported as a use after free, and a slot
 //   never given back is reported as a leak.
-//   Chunks are taken from the system and never returned before exit.
+//   Memory taken for slots is never returned before exit.
 //
-// Chunks are 2 MiB and 2 MiB-aligned when the system grants it; a chunk is
-// moved onto a huge page once it is full, so the newest, partly used chunk
-// costs only the 4 KiB pages it has touched. Under an address-space or
-// data-size limit that a 2 MiB chunk would pass, smaller chunks are taken,
-// down to one page, so the pool stores as many nodes as the limit allows.
+// The range is opened at the first allocation. Without an address-space
+// limit it is reserved whole at once (32 GiB of addresses, no memory), so
+// nothing else can be placed inside it; under a limit, where a reservation
+// would count in full, the range grows in place into the room the kernel
+// showed free, away from where the rest of the process maps its memory.
+// Memory is made usable 2 MiB at a time, 2 MiB-aligned, and faulted in
+// 64 KiB at a time as slots are used; each full 2 MiB is moved onto a huge
+// page, so the newest, partly used stretch costs only the 4 KiB pages it has
+// touched. When 2 MiB is refused (a limit, or the system short of memory),
+// smaller pieces are taken, down to one page, so the pool stores as many
+// nodes as the limit allows.
 //
 // Once even one page is refused, the pool asks again only when asking could
 // succeed: right after the process gave memory back (see
@@ -28,19 +41,46 @@
 #include <cstddef>
 #include <cstdint>
 
+// Where slot numbers point: number n is at base + n * 8 (see above). A copy
+// stays valid for as long as the pool lives.
+class SlotRange {
+ public:
+  static constexpr size_t kSlotSize = 16;
+  static constexpr size_t kNumberStep = 8;  // bytes per step of the numbers
+
+  constexpr SlotRange() = default;
+  explicit SlotRange(char* base) : base_(base) {}
+
+  // Returns the slot numbered `number`; requires number != 0 and a slot
+  // of that number to have been handed out. (For 0, an address that may
+  // be prefetched but not read.)
+  void* at(uint32_t number) const { return base_ + size_t{number} * kNumberStep; }
+
+  // Returns the number of `slot`, which the pool handed out.
+  uint32_t number_of(const void* slot) const {
+    return static_cast<uint32_t>(static_cast<size_t>(static_cast<const char*>(slot) - base_) /
+                                 kNumberStep);
+  }
+
+ private:
+  char* base_ = nullptr;
+};
+
 class NodePool {
  public:
-  static constexpr size_t kSlotSize = 32;
+  static constexpr size_t kSlotSize = SlotRange::kSlotSize;
   static constexpr size_t kChunkSize = size_t{2} << 20;
+  // Slot numbers are 32 bits, even, and 0 is no slot.
+  static constexpr uint64_t kMaxSlots = (uint64_t{1} << 31) - 1;
 
   constexpr NodePool() = default;
-  // Gives the chunks back; requires every slot to have been given back.
+  // Gives the memory back; requires every slot to have been given back.
   ~NodePool();
   NodePool(const NodePool&) = delete;
   NodePool& operator=(const NodePool&) = delete;
 
-  // Returns an uninitialised 32-byte slot aligned to 32 bytes, or nullptr
-  // when no memory is left (or a test refused it).
+  // Returns an uninitialised 16-byte slot aligned to 16 bytes, or nullptr
+  // when no memory is left, every slot number is taken, or a test refused it.
   void* allocate() noexcept {
     if (refuse_ != nullptr && refuse_()) return nullptr;
     void* slot = free_ != nullptr ? take_free() : take_fresh();
@@ -51,10 +91,27 @@ class NodePool {
   // Gives back a slot that allocate() returned.
   void release(void* slot) noexcept;
 
+  // Returns where the slot numbers point; only meaningful once a slot was
+  // handed out, and unchanged from then on.
+  SlotRange slots() const { return slots_; }
+
   // Returns how many slots are in use.
   size_t in_use() const { return in_use_; }
 
-  // Whether full 2 MiB chunks are moved onto huge pages (the default).
+  // Returns the most slots the pool hands out: kMaxSlots, unless a test
+  // set fewer.
+  uint64_t max_slots() const { return max_slots_; }
+
+  // Returns how many slots were handed out so far, counting each once.
+  uint64_t numbered() const {
+    return range_ == nullptr ? 0 : static_cast<uint64_t>(fresh_ - range_) / kSlotSize;
+  }
+
+  // Hands out no more than `count` slots (at most kMaxSlots), counting each
+  // once: tests stand in for the limit of slot numbers with it.
+  void set_max_slots(uint64_t count) noexcept;
+
+  // Whether each full 2 MiB is moved onto a huge page (the default).
   void set_huge_pages(bool on) { huge_pages_ = on; }
 
   // While set and returning true, allocate() fails: tests make a chosen
@@ -74,10 +131,6 @@ class NodePool {
   struct FreeSlot {
     FreeSlot* next;
   };
-  struct Chunk {
-    Chunk* next;  // chunks are linked through a header in their first slot
-    size_t size;
-  };
 
   void* take_free() noexcept;
   void* take_fresh() noexcept {
@@ -88,22 +141,32 @@ class NodePool {
     return slot;
   }
   static void mark_in_use(void* slot) noexcept;
-  // Makes more fresh slots: the next step of the newest chunk, or a new
-  // chunk; returns false when the system has no memory left even for a page.
+  // Makes more fresh slots: faults in the next step of usable memory, or
+  // first makes more memory usable; returns false when no slot is left.
   bool extend_fresh() noexcept;
-  bool add_chunk() noexcept;
-  // Returns the start of fresh memory of `*size` bytes, trying smaller sizes
-  // down to one page, or nullptr.
-  char* map_largest(size_t* size) noexcept;
-  // Returns one fresh page when asking now could succeed, else nullptr.
-  char* map_page_after_refusal() noexcept;
-  void finish_chunk() noexcept;
+  // Finds the range's place; returns false when the system grants none.
+  bool open_range() noexcept;
+  // Makes `size` bytes at the end of the usable memory usable; returns false
+  // when the system refuses.
+  bool take_memory(size_t size) noexcept;
+  // Makes the largest piece it can usable, from what is left of the 2 MiB
+  // being filled down to one page; returns false when even a page is refused.
+  bool take_largest() noexcept;
+  // Makes one page usable when asking now could succeed.
+  bool take_page_after_refusal() noexcept;
+  // Moves the 2 MiB just filled onto a huge page.
+  void finish_chunk(char* chunk) noexcept;
 
   FreeSlot* free_ = nullptr;
-  char* fresh_ = nullptr;      // the next never-used slot of the newest chunk
-  char* fresh_end_ = nullptr;  // the end of the newest chunk's touched part
-  char* chunk_end_ = nullptr;
-  Chunk* chunks_ = nullptr;  // newest first
+  char* fresh_ = nullptr;      // the next never-used slot
+  char* fresh_end_ = nullptr;  // the end of the faulted-in part of the usable memory
+  char* usable_end_ = nullptr;
+  char* range_ = nullptr;      // where the first slot lies; 2 MiB-aligned
+  char* range_end_ = nullptr;  // the end of the reservation or of the room seen free
+  bool reserved_ = false;      // whether [range_, range_end_) is reserved by the pool
+  bool whole_chunk_ = false;   // the 2 MiB being filled was made usable in one piece
+  SlotRange slots_;
+  uint64_t max_slots_ = kMaxSlots;
   size_t in_use_ = 0;
   size_t refused_requests_ = 0;
   bool exhausted_ = false;         // the last request for memory, one page, was refused

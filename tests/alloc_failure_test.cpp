@@ -237,3 +237,47 @@ TEST(AllocationFailure, TheTraceRunningOutOfMemoryStopsItselfNotTheDialogue) {
 }
 
 }  // namespace
+
+TEST(AllocationFailure, PastTheLastSlotNumberIsTheMessage) {
+  // The pool numbers at most 2^31 - 1 slots; a few thousand stand in for
+  // them. Every slot is used, freed ones too, before an insertion is refused.
+  NodePool& pool = node_pool();
+  ASSERT_EQ(pool.in_use(), 0u);
+  const uint64_t limit = pool.numbered() + 3000;
+  pool.set_max_slots(limit);
+  std::string out;
+  node* root = nullptr;
+  std::multiset<int32_t> model;
+  size_t refused = 0;
+  {
+    Console memory("", &out);
+    ConsoleScope scope(memory);
+    for (int32_t i = 0; i < static_cast<int32_t>(limit) + 500; ++i) {
+      const size_t before = pool.in_use();
+      root = insert(root, (i * 7919) % 10007);
+      if (pool.in_use() == before) {
+        ++refused;
+      } else {
+        model.insert((i * 7919) % 10007);
+      }
+    }
+    EXPECT_EQ(pool.in_use(), limit);
+    EXPECT_EQ(pool.numbered(), limit);
+    // A slot given back is handed out again; the one after is refused.
+    root = deleteNode(root, *model.begin());
+    model.erase(model.begin());
+    root = insert(root, -1);
+    model.insert(-1);
+    root = insert(root, -2);
+    ++refused;
+  }
+  pool.set_max_slots(NodePool::kMaxSlots);
+  EXPECT_EQ(refused, 501u);
+  EXPECT_EQ(occurrences(out, kNoMemory), refused);
+  EXPECT_EQ(out.size(), refused * kNoMemory.size());
+  EXPECT_EQ(tree_fault(root), "");
+  EXPECT_EQ(inorder_values(root), std::vector<int32_t>(model.begin(), model.end()));
+  root = insert(root, -2);  // the limit lifted
+  EXPECT_EQ(pool.in_use(), limit + 1);
+  destroy_tree(root);
+}

@@ -28,15 +28,33 @@ struct Tree {
 
 std::string preorder_of(const node* root) { return written_by(preorder, root); }
 
+// Nodes linked by hand, with any heights, taken from the pool (a link can
+// only name a pool slot) and given back at the end of the test.
+struct HandMadeNodes {
+  std::vector<node*> made;
+  node* operator()(int32_t data, int32_t ht, node* left, node* right) {
+    node* const n = create(data);
+    n->ht = ht;
+    n->left = left;
+    n->right = right;
+    made.push_back(n);
+    return n;
+  }
+  ~HandMadeNodes() {
+    for (node* n : made) node_pool().release(n);
+  }
+};
+
 TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
-  node leaf_a{1, 0, nullptr, nullptr};
-  node leaf_b{3, 0, nullptr, nullptr};
-  node only_left{2, 1, &leaf_a, nullptr};
-  node only_right{2, 1, nullptr, &leaf_b};
+  HandMadeNodes make;
+  node* const leaf_a = make(1, 0, nullptr, nullptr);
+  node* const leaf_b = make(3, 0, nullptr, nullptr);
+  node* const only_left = make(2, 1, leaf_a, nullptr);
+  node* const only_right = make(2, 1, nullptr, leaf_b);
   // A left child claiming height 2 over a right leaf: the stored heights are
   // taken at their word, nothing below them is walked.
-  node tall{9, 2, nullptr, nullptr};
-  node lopsided{5, 0, &tall, &leaf_b};
+  node* const tall = make(9, 2, nullptr, nullptr);
+  node* const lopsided = make(5, 0, tall, leaf_b);
   struct Case {
     const char* name;
     const node* n;
@@ -44,9 +62,9 @@ TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
     int32_t balance;
   };
   for (const Case& c :
-       {Case{"empty", nullptr, 0, 0}, Case{"leaf", &leaf_a, 0, 0},
-        Case{"left leaf only", &only_left, 1, 1}, Case{"right leaf only", &only_right, 1, -1},
-        Case{"left ht 2, right ht 0", &lopsided, 3, 2}}) {
+       {Case{"empty", nullptr, 0, 0}, Case{"leaf", leaf_a, 0, 0},
+        Case{"left leaf only", only_left, 1, 1}, Case{"right leaf only", only_right, 1, -1},
+        Case{"left ht 2, right ht 0", lopsided, 3, 2}}) {
     EXPECT_EQ(height(c.n), c.height) << c.name;
     EXPECT_EQ(balance_factor(c.n), c.balance) << c.name;
   }
@@ -54,24 +72,27 @@ TEST(BalancePrimitives, HeightAndBalanceReadOnlyTheChildren) {
 
 TEST(BalancePrimitives, RotationsKeepOrderAndRefreshBothHeights) {
   // x(2) with left leaf A(1) and right child y(4), whose children are B(3), C(5).
-  node a{1, 0, nullptr, nullptr}, b{3, 0, nullptr, nullptr}, c{5, 0, nullptr, nullptr};
-  node y{4, 1, &b, &c};
-  node x{2, 2, &a, &y};
-  node* top = rotate_left(&x);
-  ASSERT_EQ(top, &y);
-  EXPECT_EQ(y.left, &x);
-  EXPECT_EQ(x.right, &b);
+  HandMadeNodes make;
+  node* const a = make(1, 0, nullptr, nullptr);
+  node* const b = make(3, 0, nullptr, nullptr);
+  node* const c = make(5, 0, nullptr, nullptr);
+  node* const y = make(4, 1, b, c);
+  node* const x = make(2, 2, a, y);
+  node* top = rotate_left(x);
+  ASSERT_EQ(top, y);
+  EXPECT_EQ(y->left, x);
+  EXPECT_EQ(x->right, b);
   EXPECT_EQ(tree_fault(top), "");
   EXPECT_EQ(preorder_of(top), "4 2 1 3 5 ");
   EXPECT_EQ(inorder_values(top), (std::vector<int32_t>{1, 2, 3, 4, 5}));
 
   top = rotate_right(top);
-  ASSERT_EQ(top, &x);
-  EXPECT_EQ(x.right, &y);
-  EXPECT_EQ(y.left, &b);
+  ASSERT_EQ(top, x);
+  EXPECT_EQ(x->right, y);
+  EXPECT_EQ(y->left, b);
   EXPECT_EQ(preorder_of(top), "2 1 4 3 5 ");
-  EXPECT_EQ(x.ht, 2);
-  EXPECT_EQ(y.ht, 1);
+  EXPECT_EQ(x->ht, 2);
+  EXPECT_EQ(y->ht, 1);
 }
 
 struct InsertCase {
@@ -198,7 +219,7 @@ int32_t draw(std::mt19937& rng, int mode) {
 // more changes; they must leave the same shapes and the same stored heights.
 // The same goes for the traversals, which fetch nodes ahead.
 node* plain_insert(node* n, int32_t value) {
-  if (n == nullptr) return new node{value, 0, nullptr, nullptr};
+  if (n == nullptr) return create(value);
   if (n->data < value) {
     n->right = plain_insert(n->right, value);
     if (balance_factor(n) == -2) {
@@ -244,7 +265,7 @@ node* plain_delete(node* n, int32_t value) {
     n = plain_fix_left_heavy(n);
   } else {
     node* left = n->left;
-    delete n;
+    node_pool().release(n);
     return left;
   }
   n->ht = height(n);
@@ -255,7 +276,7 @@ void plain_destroy(node* n) {
   if (n == nullptr) return;
   plain_destroy(n->left);
   plain_destroy(n->right);
-  delete n;
+  node_pool().release(n);
 }
 
 // What the three traversals write, walked the plain recursive way.

@@ -74,8 +74,8 @@ long smallest_working_limit(int resource) {
 }
 
 TEST(MemoryLimits, ATreePastThePoolsFirstChunk) {
-  // A chunk holds 65,535 nodes: the 65,536th opens the next one.
-  const std::vector<int32_t> values = distinct_values(70000, 7);
+  // 2 MiB holds 131,072 nodes: the 131,073rd takes the next 2 MiB.
+  const std::vector<int32_t> values = distinct_values(140000, 7);
   const ProgramRun run = run_program(AVL_BINARY, insertions_then_inorder(values));
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.out == expected_output(values, values.size()));
@@ -91,15 +91,15 @@ TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data size");
     const long base = smallest_working_limit(resource);
-    // Room for about 20,000 x 32 bytes stores them all; less stores fewer,
+    // Room for about 20,000 x 16 bytes stores them all; less stores fewer,
     // each refusal the message, and the ones stored stay whole.
     struct Case {
       long room;
       size_t at_least, at_most;
     };
     const Case cases[] = {
-        {20000 * 32 * 5 / 4 + (256 << 10), 20000, 20000},
-        {(512 << 10), 1, 19999},
+        {20000 * 16 * 5 / 4 + (256 << 10), 20000, 20000},
+        {(256 << 10), 1, 19999},
         {0, 0, 19999},
     };
     for (const Case& c : cases) {

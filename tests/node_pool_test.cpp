@@ -1,6 +1,6 @@
 // The node pool at its edges: the last page under a memory limit, what a
 // refused allocation costs once memory is gone, memory given back by
-// others, and a tree far past one chunk.
+// others, a tree far past one 2 MiB stretch, and the last slot number.
 #include "node_pool.h"
 
 #include <gtest/gtest.h>
@@ -88,13 +88,12 @@ TEST(NodePool, UnderALimitEveryLastPageHoldsNodes) {
 #ifdef UNDER_ASAN
   GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
 #else
-  // Every page of room holds nodes, less one slot per chunk for its header:
-  // 7 pages are a chunk of 4, one of 2 and one of 1.
+  // Every page of room holds nodes, to the last slot: 7 pages are taken as
+  // 4, 2 and 1.
   for (const size_t pages : {1, 3, 7}) {
     SCOPED_TRACE(std::to_string(pages) + " pages");
     const LimitedRun run = run_limited(pages, false);
-    EXPECT_GE(run.slots, pages * (kSlotsPerPage - 1));
-    EXPECT_LE(run.slots, pages * kSlotsPerPage);
+    EXPECT_EQ(run.slots, pages * kSlotsPerPage);
     // Once not even a page is granted, refusals cost few requests.
     EXPECT_LE(run.later_asks, 30u);
     EXPECT_GE(run.later_asks, 1u);  // the system is asked now and then
@@ -107,14 +106,13 @@ TEST(NodePool, MemoryGivenBackUnderPressureIsUsed) {
   GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
 #else
   const LimitedRun run = run_limited(2, true);
-  EXPECT_GE(run.slots, 2 * (kSlotsPerPage - 1));
-  EXPECT_GE(run.after_give_back, 4 * (kSlotsPerPage - 1));
-  EXPECT_LE(run.after_give_back, 4 * kSlotsPerPage);
+  EXPECT_EQ(run.slots, 2 * kSlotsPerPage);
+  EXPECT_EQ(run.after_give_back, 4 * kSlotsPerPage);
 #endif
 }
 
 TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
-  // Past 2^21 values, in more than 32 chunks; then emptied again, which
+  // Past 2^21 values, over 16 stretches of 2 MiB; then emptied again, which
   // reuses every slot.
   constexpr int kCount = (1 << 21) + 1000;
   std::mt19937 rng(5);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Usage: memory_limit.sh AVL [OTHER_AVL]
-# How many of 10^6 random inserts each program stores under an address-space
-# limit (ulimit -v 30000) and a data-size limit (ulimit -d 20000): every
-# refused insert writes "Memory can't be allocated" and the dialogue goes on.
+# How many of 10^6 random inserts each program stores under address-space
+# limits (ulimit -v 30000 and 15000) and data-size limits (ulimit -d 20000
+# and 10000): every refused insert writes "Memory can't be allocated" and the
+# dialogue goes on.
 # With OTHER_AVL (say, a build of commit 583a229), also the ratio of the two.
 set -eu
 work=$(mktemp -d)
@@ -17,7 +18,7 @@ stored() {  # program, ulimit option, limit
   refused=$(sh -c "ulimit $2 $3; exec \"$1\" < \"$work/inserts\"" | grep -c "Memory can't" || true)
   echo $((1000000 - refused))
 }
-for limit in "-v 30000" "-d 20000"; do
+for limit in "-v 30000" "-d 20000" "-v 15000" "-d 10000"; do
   mine=$(stored "$1" $limit)
   if [ $# -ge 2 ]; then
     theirs=$(stored "$2" $limit)

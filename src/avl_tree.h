@@ -86,7 +86,7 @@ node* deleteNode(node* n, int32_t value);
 const node* search(const node* n, int32_t value);
 
 // The most paths warm_paths() walks together; more are ignored.
-constexpr size_t kMaxWarmPaths = 32;
+constexpr size_t kMaxWarmPaths = 64;
 
 // Which operation a descent is for: it decides where the descent goes at a
 // node that holds the value. An insertion goes on to the left, a deletion on

@@ -44,7 +44,7 @@ class PathWarmer {
   // more misses can overlap.
   static constexpr size_t kPaths = kMaxWarmPaths;
   static constexpr size_t kPathsInCache = 16;
-  static constexpr size_t kLargeTree = size_t{1} << 20;  // nodes: 32 MiB of them
+  static constexpr size_t kLargeTree = size_t{1} << 20;  // nodes: 16 MiB of them
 
   // Called before the operation of menu choice `choice` (1 to 3) on `value`
   // in the tree `root`, with the input waiting after that value, when the

@@ -242,7 +242,7 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
 }
 
 TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
-  // Past PathWarmer::kLargeTree nodes the lookahead walks 32 paths, not 16:
+  // Past PathWarmer::kLargeTree nodes the lookahead walks 64 paths, not 16:
   // a batch of inserts, deletes and searches on such a tree gives the same
   // bytes and tree with it as without it.
   std::mt19937 rng(9);

@@ -1,5 +1,6 @@
 #include "avl_tree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -108,31 +109,93 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 
 enum class Order { pre, in, post };
 
+// A traversal of a tree past the caches waits on one node after another,
+// each address read from the node before. So the walk first fetches each
+// subtree of at most kWarmHeight levels whole, by eight independent
+// stack walks run in turn from the subtrees three levels below its root, so
+// that eight misses overlap; the subtree (at most 2^15 nodes, 512 KiB) then
+// lies in the cache while the walk visits it. Trees of at most kCachedTree
+// nodes (32 MiB) fit the last-level cache, where the extra pass costs more
+// than it saves, and are walked without it.
+constexpr int32_t kWarmHeight = 14;
+constexpr size_t kCachedTree = size_t{1} << 21;
+constexpr int kWarmLanes = 8;
+// Deep enough for a subtree of height kWarmHeight less three levels: a
+// stack walk holds at most one pending child per level.
+constexpr int kLaneDepth = 2 * (kWarmHeight + 1);
+
+void fetch_subtree(const TreeNodes& t, Number root) {
+  // The roots of the lanes: the nodes three levels down, or fewer.
+  Number lanes[kWarmLanes][kLaneDepth];
+  int depth[kWarmLanes] = {};
+  Number level[kWarmLanes] = {root};
+  int count = 1;
+  for (int step = 0; step < 3; ++step) {
+    Number below[kWarmLanes];
+    int found = 0;
+    for (int i = 0; i < count; ++i) {
+      const node& n = t[level[i]];
+      if (n.left.number() != 0) below[found++] = n.left.number();
+      if (n.right.number() != 0) below[found++] = n.right.number();
+    }
+    if (found == 0) break;
+    count = found;
+    std::copy(below, below + found, level);
+  }
+  for (int i = 0; i < count; ++i) lanes[i][depth[i]++] = level[i];
+  for (bool going = true; going;) {
+    going = false;
+    for (int i = 0; i < count; ++i) {
+      if (depth[i] == 0) continue;
+      const node& n = t[lanes[i][--depth[i]]];
+      const Number left = n.left.number();
+      const Number right = n.right.number();
+      // Room for both always holds in a balanced tree; without it the fetch
+      // ends early, which only leaves nodes cold.
+      if (depth[i] + 2 > kLaneDepth) continue;
+      if (right != 0) {
+        __builtin_prefetch(t.address(right));
+        lanes[i][depth[i]++] = right;
+      }
+      if (left != 0) {
+        __builtin_prefetch(t.address(left));
+        lanes[i][depth[i]++] = left;
+      }
+      going = true;
+    }
+  }
+}
+
 // Walks the subtree under `k`, calling visit(node) at each node in `order`.
-// The walk is a chain of cache misses, each child's number read from its
-// parent; two prefetches break it up. A node's right child is fetched on
-// entry, to be warm once the left subtree is done. And while a node's left
-// subtree is walked, the left spine of its right subtree, where the walk
-// goes next, is fetched one level further each time the walk passes from a
-// left subtree to a right one: `spine` is that cursor for the nearest
-// ancestor whose left subtree holds `k`. Every field is read before visit(),
-// which may give the node back.
-template <Order order, typename Visit>
+// Below a subtree fetched whole (`fetched`), two prefetches still break up
+// the chain of misses where it is not in the cache. A node's right child is
+// fetched on entry, to be warm once the left subtree is done. And while a
+// node's left subtree is walked, the left spine of its right subtree, where
+// the walk goes next, is fetched one level further each time the walk
+// passes from a left subtree to a right one: `spine` is that cursor for the
+// nearest ancestor whose left subtree holds `k`. Every field is read before
+// visit(), which may give the node back.
+template <Order order, bool fetched, typename Visit>
 void walk(const TreeNodes& t, Number k, Number* spine, const Visit& visit) {
   if (k == 0) return;
   node& n = t[k];
+  if (!fetched && n.ht <= kWarmHeight) {
+    fetch_subtree(t, k);
+    walk<order, true>(t, k, spine, visit);
+    return;
+  }
   const Number left = n.left.number();
   const Number right = n.right.number();
   __builtin_prefetch(t.address(right));
   Number right_spine = right;
   if (order == Order::pre) visit(n);
-  walk<order>(t, left, &right_spine, visit);
+  walk<order, fetched>(t, left, &right_spine, visit);
   if (order == Order::in) visit(n);
   if (*spine != 0) {
     *spine = t[*spine].left.number();
     __builtin_prefetch(t.address(*spine));
   }
-  walk<order>(t, right, spine, visit);
+  walk<order, fetched>(t, right, spine, visit);
   if (order == Order::post) visit(n);
 }
 
@@ -141,7 +204,11 @@ void walk(const node* root, const Visit& visit) {
   if (root == nullptr) return;
   const TreeNodes t;
   Number no_spine = 0;
-  walk<order>(t, t.number_of(root), &no_spine, visit);
+  if (node_pool().in_use() <= kCachedTree) {
+    walk<order, true>(t, t.number_of(root), &no_spine, visit);
+  } else {
+    walk<order, false>(t, t.number_of(root), &no_spine, visit);
+  }
 }
 
 template <Order order>

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <random>
+#include <string>
 
 #include "avl_tree.h"
 #include "sanitizer_build.h"
@@ -111,9 +112,19 @@ TEST(NodePool, MemoryGivenBackUnderPressureIsUsed) {
 #endif
 }
 
+// What a traversal writes, walked the plain recursive way.
+void plain_walk(const node* n, int order, std::string* out) {
+  if (n == nullptr) return;
+  if (order == 0) *out += std::to_string(n->data) + " ";
+  plain_walk(n->left, order, out);
+  if (order == 1) *out += std::to_string(n->data) + " ";
+  plain_walk(n->right, order, out);
+  if (order == 2) *out += std::to_string(n->data) + " ";
+}
+
 TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
-  // Past 2^21 values, over 16 stretches of 2 MiB; then emptied again, which
-  // reuses every slot.
+  // Past 2^21 values, over 16 stretches of 2 MiB, where the traversals
+  // fetch subtrees ahead; then emptied again, which reuses every slot.
   constexpr int kCount = (1 << 21) + 1000;
   std::mt19937 rng(5);
   node* root = nullptr;
@@ -123,6 +134,12 @@ TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
   const std::vector<int32_t> values = inorder_values(root);
   EXPECT_EQ(values.size(), size_t{kCount});
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  void (*const traversals[])(const node*) = {preorder, inorder, postorder};
+  for (int order = 0; order < 3; ++order) {
+    std::string expected;
+    plain_walk(root, order, &expected);
+    EXPECT_TRUE(written_by(traversals[order], root) == expected) << "order " << order;
+  }
   for (int i = 0; i < kCount; i += 2) root = deleteNode(root, values[i]);
   EXPECT_EQ(tree_fault(root), "");
   for (int i = 0; i < kCount / 2; ++i) root = insert(root, -i);

@@ -279,16 +279,6 @@ void plain_destroy(node* n) {
   node_pool().release(n);
 }
 
-// What the three traversals write, walked the plain recursive way.
-void plain_write(const node* n, int order, std::string* out) {
-  if (n == nullptr) return;
-  if (order == 0) *out += std::to_string(n->data) + " ";
-  plain_write(n->left, order, out);
-  if (order == 1) *out += std::to_string(n->data) + " ";
-  plain_write(n->right, order, out);
-  if (order == 2) *out += std::to_string(n->data) + " ";
-}
-
 // Pre-order of every node as value:height, with "." for an empty link.
 std::string shape_of(const node* n) {
   if (n == nullptr) return ".";
@@ -316,12 +306,9 @@ TEST(Randomized, SameShapesHeightsAndTraversalsAsThePlainRecursiveForm) {
       if (step % 50 == 0) {
         // The traversals fetch ahead as they go; they must still write
         // exactly the plain walk's values.
-        void (*const traversals[])(const node*) = {preorder, inorder, postorder};
-        for (int order = 0; order < 3; ++order) {
-          std::string expected;
-          plain_write(reference, order, &expected);
-          ASSERT_EQ(written_by(traversals[order], tree.root), expected) << "order " << order;
-        }
+        ASSERT_EQ(written_by(preorder, tree.root), walk_plainly(reference, WalkOrder::pre));
+        ASSERT_EQ(written_by(inorder, tree.root), walk_plainly(reference, WalkOrder::in));
+        ASSERT_EQ(written_by(postorder, tree.root), walk_plainly(reference, WalkOrder::post));
       }
     }
     plain_destroy(reference);

@@ -112,16 +112,6 @@ TEST(NodePool, MemoryGivenBackUnderPressureIsUsed) {
 #endif
 }
 
-// What a traversal writes, walked the plain recursive way.
-void plain_walk(const node* n, int order, std::string* out) {
-  if (n == nullptr) return;
-  if (order == 0) *out += std::to_string(n->data) + " ";
-  plain_walk(n->left, order, out);
-  if (order == 1) *out += std::to_string(n->data) + " ";
-  plain_walk(n->right, order, out);
-  if (order == 2) *out += std::to_string(n->data) + " ";
-}
-
 TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
   // Past 2^21 values, over 16 stretches of 2 MiB, where the traversals
   // fetch subtrees ahead; then emptied again, which reuses every slot.
@@ -134,12 +124,9 @@ TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
   const std::vector<int32_t> values = inorder_values(root);
   EXPECT_EQ(values.size(), size_t{kCount});
   EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
-  void (*const traversals[])(const node*) = {preorder, inorder, postorder};
-  for (int order = 0; order < 3; ++order) {
-    std::string expected;
-    plain_walk(root, order, &expected);
-    EXPECT_TRUE(written_by(traversals[order], root) == expected) << "order " << order;
-  }
+  EXPECT_TRUE(written_by(preorder, root) == walk_plainly(root, WalkOrder::pre));
+  EXPECT_TRUE(written_by(inorder, root) == walk_plainly(root, WalkOrder::in));
+  EXPECT_TRUE(written_by(postorder, root) == walk_plainly(root, WalkOrder::post));
   for (int i = 0; i < kCount; i += 2) root = deleteNode(root, values[i]);
   EXPECT_EQ(tree_fault(root), "");
   for (int i = 0; i < kCount / 2; ++i) root = insert(root, -i);

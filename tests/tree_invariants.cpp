@@ -57,3 +57,22 @@ std::string written_by(void (*traversal)(const node*), const node* root) {
   }
   return out;
 }
+
+namespace {
+
+void plain_walk(const node* n, WalkOrder order, std::string* out) {
+  if (n == nullptr) return;
+  if (order == WalkOrder::pre) *out += std::to_string(n->data) + " ";
+  plain_walk(n->left, order, out);
+  if (order == WalkOrder::in) *out += std::to_string(n->data) + " ";
+  plain_walk(n->right, order, out);
+  if (order == WalkOrder::post) *out += std::to_string(n->data) + " ";
+}
+
+}  // namespace
+
+std::string walk_plainly(const node* root, WalkOrder order) {
+  std::string out;
+  plain_walk(root, order, &out);
+  return out;
+}

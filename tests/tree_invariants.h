@@ -19,4 +19,11 @@ std::vector<int32_t> inorder_values(const node* root);
 // Returns what `traversal` (inorder, preorder or postorder) writes for `root`.
 std::string written_by(void (*traversal)(const node*), const node* root);
 
+// The traversals' orders, as walk_plainly() takes them.
+enum class WalkOrder { pre, in, post };
+
+// Returns what a traversal in `order` should write for `root`, from the
+// plain recursive walk, with no fetching ahead.
+std::string walk_plainly(const node* root, WalkOrder order);
+
 #endif  // TREE_INVARIANTS_H_

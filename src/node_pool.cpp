@@ -248,10 +248,11 @@ void NodePool::finish_chunk(char* chunk) noexcept {
 bool NodePool::extend_fresh() noexcept {
   if (range_ != nullptr && fresh_ >= range_ + max_slots_ * kSlotSize) return false;
   if (fresh_end_ == usable_end_) {
-    // The 2 MiB just filled, if it was made usable in one piece.
-    if (range_ != nullptr && usable_end_ > range_ &&
-        static_cast<size_t>(usable_end_ - range_) % kChunkSize == 0 && whole_chunk_) {
+    // The 2 MiB just filled, if it was made usable in one piece; once only,
+    // however often more memory is refused after it.
+    if (whole_chunk_) {
       finish_chunk(usable_end_ - kChunkSize);
+      whole_chunk_ = false;
     }
     if (!(exhausted_ ? take_page_after_refusal() : take_largest() || take_page_after_refusal())) {
       return false;

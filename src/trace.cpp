@@ -87,11 +87,19 @@ void collect(const node* n, int order, std::vector<const node*>* out) {
   if (order == 6) out->push_back(n);
 }
 
-// Returns the parent of `target` under `n`, or nullptr; counts the nodes
-// holding `value` into `*copies`.
+// Returns the parent of `target`, which holds `value`, under `n`, or
+// nullptr; counts the nodes holding `value` into `*copies`. Only the paths
+// to the nodes holding `value` are walked: the order puts them to the right
+// of a smaller value and to the left of a greater one, and only a node
+// holding `value` itself may have them on both sides.
 const node* parent_and_copies(const node* n, const node* target, int32_t value, int* copies) {
   if (n == nullptr) return nullptr;
-  if (n->data == value) ++*copies;
+  if (n->data != value) {
+    const node* const child = n->data < value ? n->right : n->left;
+    const node* const below = parent_and_copies(child, target, value, copies);
+    return child == target ? n : below;
+  }
+  ++*copies;
   const node* found = n->left == target || n->right == target ? n : nullptr;
   const node* below_left = parent_and_copies(n->left, target, value, copies);
   const node* below_right = parent_and_copies(n->right, target, value, copies);

@@ -137,7 +137,7 @@ void NodePool::release(void* slot) noexcept {
 void NodePool::set_max_slots(uint64_t count) noexcept {
   max_slots_ = count < kMaxSlots ? count : kMaxSlots;
   if (range_ == nullptr) return;
-  char* const limit = range_ + max_slots_ * kSlotSize;
+  char* const limit = numbered_end();
   if (fresh_end_ > limit) fresh_end_ = fresh_ > limit ? fresh_ : limit;
 }
 
@@ -246,7 +246,7 @@ void NodePool::finish_chunk(char* chunk) noexcept {
 }
 
 bool NodePool::extend_fresh() noexcept {
-  if (range_ != nullptr && fresh_ >= range_ + max_slots_ * kSlotSize) return false;
+  if (range_ != nullptr && fresh_ >= numbered_end()) return false;
   if (fresh_end_ == usable_end_) {
     // The 2 MiB just filled, if it was made usable in one piece; once only,
     // however often more memory is refused after it.
@@ -264,8 +264,7 @@ bool NodePool::extend_fresh() noexcept {
   // A hint: if the kernel declines, the pages fault in one by one instead.
   madvise(fresh_end_, step, kPopulate);
   fresh_end_ += step;
-  char* const limit = range_ + max_slots_ * kSlotSize;
-  if (fresh_end_ > limit) fresh_end_ = limit;
+  fresh_end_ = std::min(fresh_end_, numbered_end());
   return fresh_ < fresh_end_;
 }
 

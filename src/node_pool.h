@@ -98,10 +98,6 @@ class NodePool {
   // Returns how many slots are in use.
   size_t in_use() const { return in_use_; }
 
-  // Returns the most slots the pool hands out: kMaxSlots, unless a test
-  // set fewer.
-  uint64_t max_slots() const { return max_slots_; }
-
   // Returns how many slots were handed out so far, counting each once.
   uint64_t numbered() const {
     return range_ == nullptr ? 0 : static_cast<uint64_t>(fresh_ - range_) / kSlotSize;
@@ -156,13 +152,15 @@ class NodePool {
   bool take_page_after_refusal() noexcept;
   // Moves the 2 MiB just filled onto a huge page.
   void finish_chunk(char* chunk) noexcept;
+  // Returns the end of the slots that may be numbered; requires the range.
+  char* numbered_end() const { return range_ + max_slots_ * kSlotSize; }
 
   FreeSlot* free_ = nullptr;
   char* fresh_ = nullptr;      // the next never-used slot
   char* fresh_end_ = nullptr;  // the end of the faulted-in part of the usable memory
   char* usable_end_ = nullptr;
   char* range_ = nullptr;      // where the first slot lies; 2 MiB-aligned
-  char* range_end_ = nullptr;  // the end of the reservation or of the room seen free
+  char* range_end_ = nullptr;  // past every slot number's place (or the smaller reservation)
   bool reserved_ = false;      // whether [range_, range_end_) is reserved by the pool
   bool whole_chunk_ = false;   // the 2 MiB being filled was made usable in one piece
   SlotRange slots_;

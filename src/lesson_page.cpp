@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <new>
 #include <string_view>
 
-#include "descriptors.h"
+#include "quiet_signals.h"
 #include "shell_quote.h"
 #include "svg_drawing.h"
 
@@ -31,6 +33,7 @@ main { padding: 0 1em 2em; }
 .slide pre { white-space: pre-wrap; font-size: 0.95em; margin: 0 0 0.6em; }
 .picture { overflow: auto; }
 svg.tree { max-width: 100%; height: auto; }
+.cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; }
 .legend { font-size: 0.9em; color: #333; border-top: 1px solid #ccc; margin-top: 2em; }
 @media screen { .slide:not(.current) { display: none; } }
 @media print {
@@ -46,6 +49,7 @@ document.addEventListener("DOMContentLoaded", function () {
   var counter = document.getElementById("counter");
   var total = slides.length;
   var current = 0;
+  var cut = document.getElementById("cut-short") !== null;
   function wanted() {
     var n = parseInt(location.hash.slice(1), 10);
     return n >= 1 && n <= total ? n : 1;
@@ -56,7 +60,7 @@ document.addEventListener("DOMContentLoaded", function () {
     if (current >= 1) slides[current - 1].classList.remove("current");
     current = n;
     slides[n - 1].classList.add("current");
-    counter.textContent = n + " / " + total;
+    counter.textContent = n + " / " + total + (cut ? " (the page stops early)" : "");
     if (follow && location.hash !== "#" + n) history.replaceState(null, "", "#" + n);
   }
   document.getElementById("first").onclick = function () { show(1, true); };
@@ -110,50 +114,154 @@ Home and End for the first and the last. The address ends in #N for slide N.</p>
 
 constexpr char kEnd[] = "</main>\n</body>\n</html>\n";
 
+// Writes `text` whole at `offset` of `fd`; a failure's signal is taken off
+// by `quiet`.
+bool pwrite_whole(int fd, std::string_view text, off_t offset, QuietWriteSignals* quiet) {
+  while (!text.empty()) {
+    const ssize_t n = pwrite(fd, text.data(), text.size(), offset);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      quiet->discard(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    text.remove_prefix(static_cast<size_t>(n));
+    offset += n;
+  }
+  return true;
+}
+
 }  // namespace
 
-LessonPage::~LessonPage() {
-  if (fd_ >= 0) close(fd_);
+LessonPage::~LessonPage() = default;
+
+bool LessonPage::is_replaceable(int fd) {
+  char start[512];
+  ssize_t n = 0;
+  while ((n = pread(fd, start, sizeof start, 0)) < 0 && errno == EINTR) {
+  }
+  if (n == 0) return true;  // an empty file loses nothing
+  if (n < 0) return false;
+  const std::string_view seen(start, static_cast<size_t>(n));
+  constexpr std::string_view kDoctype = "<!DOCTYPE html>\n";
+  return seen.substr(0, kDoctype.size()) == kDoctype &&
+         seen.find("<title>AVL tree lesson</title>") != std::string_view::npos;
 }
 
 std::string LessonPage::open(const std::string& path) {
-  fd_ = above_standard_streams(
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
-  if (fd_ < 0)
-    return "cannot write the lesson page " + shell_quoted(path) + ": " + std::strerror(errno);
-  // Opened without waiting (a FIFO with no reader fails at once); written
-  // in the usual blocking way.
-  const int flags = fcntl(fd_, F_GETFL);
-  if (flags >= 0) fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
-  stream_ = TraceStream(fd_);
+  const std::string trouble = file_.open(path, "lesson page", is_replaceable);
+  if (!trouble.empty()) return trouble;
+  shown_ = shell_quoted(path);
+  stream_ = TraceStream(file_.fd());
   // The pictures' style goes in the head, once for all the slides.
   const std::string head = kHead;
   const size_t body = head.find("</head>");
   stream_.write(std::string_view(head).substr(0, body));
   stream_.write(svg_style());
   stream_.write(std::string_view(head).substr(body));
+  if (!stream_.working()) {
+    stop_early(stream_.error());
+  } else {
+    size_ = static_cast<off_t>(head.size() + std::strlen(svg_style()));
+    slide_ends_.push_back({0, size_});
+  }
   return "";
 }
 
-void LessonPage::add_slide(const std::string& title, const std::vector<std::string>& narration,
-                           const std::string& svg, const std::string& summary) {
-  if (!working() || finished_) return;
-  ++slides_;
-  std::string slide = "<section class=\"slide\" id=\"slide-" + std::to_string(slides_) +
-                      "\">\n<h2>" + html_escaped(title) + "</h2>\n";
-  if (!narration.empty()) {
-    slide += "<pre>";
-    for (const std::string& line : narration) slide += html_escaped(line) + "\n";
-    slide += "</pre>\n";
+bool LessonPage::add_slide(const std::string& title, const std::vector<std::string>& narration,
+                           const std::string& svg, const std::string& summary) noexcept {
+  if (!working() || finished_) return true;
+  try {
+    std::string slide = "<section class=\"slide\" id=\"slide-" + std::to_string(slides_ + 1) +
+                        "\">\n<h2>" + html_escaped(title) + "</h2>\n";
+    if (!narration.empty()) {
+      slide += "<pre>";
+      for (const std::string& line : narration) slide += html_escaped(line) + "\n";
+      slide += "</pre>\n";
+    }
+    slide += "<div class=\"picture\">" +
+             (svg.empty() ? "<p>" + html_escaped(summary) + "</p>" : svg) + "</div>\n</section>\n";
+    stream_.write(slide);
+    if (!stream_.working()) {
+      stop_early(stream_.error());
+      failure_said_ = true;  // by the caller
+      return false;
+    }
+    ++slides_;
+    size_ += static_cast<off_t>(slide.size());
+    // Enough whole slides to go back to for the ending's room.
+    constexpr size_t kKept = 64;
+    slide_ends_.push_back({slides_, size_});
+    if (slide_ends_.size() > kKept)
+      slide_ends_.erase(slide_ends_.begin() + 1);  // the head's end stays
+  } catch (const std::bad_alloc&) {
+    stop_early(ENOMEM);
+    failure_said_ = true;  // by the caller
+    return false;
   }
-  slide += "<div class=\"picture\">" +
-           (svg.empty() ? "<p>" + html_escaped(summary) + "</p>" : svg) + "</div>\n</section>\n";
-  stream_.write(slide);
+  return true;
 }
 
-void LessonPage::finish() {
-  if (fd_ < 0 || finished_) return;
+void LessonPage::stop_early(int error) noexcept {
+  if (stopped_ || file_.fd() < 0) return;
+  stopped_ = true;
   finished_ = true;
-  stream_.write(kLegend);
-  stream_.write(kEnd);
+  const int fd = file_.fd();
+  const int saved_errno = errno;
+  QuietWriteSignals quiet;
+  // Back to a whole slide, then the ending; where it does not fit, one slide
+  // fewer each time.
+  while (!slide_ends_.empty() && !ended_) {
+    const SlideEnd at = slide_ends_.back();
+    slide_ends_.pop_back();
+    if (ftruncate(fd, at.size) != 0) break;
+    char notice[200];
+    const int n = std::snprintf(
+        notice, sizeof notice,
+        "<section class=\"cut-short\" id=\"cut-short\">\n<p><b>This page stops after slide "
+        "%d</b>: the rest of the lesson could not be written here. The dialogue went on.</p>\n"
+        "</section>\n",
+        at.slides);
+    const std::string_view parts[] = {std::string_view(notice, n > 0 ? static_cast<size_t>(n) : 0),
+                                      kLegend, kEnd};
+    off_t offset = at.size;
+    ended_ = true;
+    for (const std::string_view part : parts) {
+      ended_ = ended_ && pwrite_whole(fd, part, offset, &quiet);
+      offset += static_cast<off_t>(part.size());
+    }
+    if (ended_) slides_ = at.slides;
+  }
+  try {
+    failure_ = "the lesson page " + shown_ +
+               (ended_ ? " stops after slide " + std::to_string(slides_) : " is not written") +
+               ": " + std::strerror(error) + "; the dialogue goes on";
+  } catch (const std::bad_alloc&) {
+    failure_ = "the lesson page stops early: no memory is left for it; the dialogue goes on";
+  }
+  errno = saved_errno;
+}
+
+std::string LessonPage::finish() noexcept {
+  if (file_.fd() < 0) return "";
+  if (!finished_) {
+    finished_ = true;
+    stream_.write(kLegend);
+    stream_.write(kEnd);
+    if (stream_.working()) {
+      ended_ = true;
+    } else {
+      stop_early(stream_.error());
+    }
+  }
+  try {
+    std::string said;
+    if (!failure_said_ && !failure_.empty()) said = failure_;
+    failure_said_ = true;
+    // A page without its end never takes the place of what is there.
+    const std::string placing = ended_ ? file_.put_in_place() : (file_.discard(), "");
+    if (!placing.empty()) said = placing;
+    return said;
+  } catch (const std::bad_alloc&) {
+    return "";
+  }
 }

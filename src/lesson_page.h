@@ -4,15 +4,21 @@
 // anywhere: style, script and pictures are all in the file.
 //
 // The page is written as the lesson goes, its player first, so that what is
-// written is a working page at every moment; a write that fails stops the
-// page (see trace_stream.h), never the dialogue.
+// written is a working page at every moment, into a new file that takes the
+// page's name when the lesson ends (see replacing_file.h). A write that fails
+// stops the page, never the dialogue: the slide it cut is dropped, and the
+// page ends there with a notice that it stops early, its legend and its end.
 #ifndef LESSON_PAGE_H_
 #define LESSON_PAGE_H_
 
+#include <sys/types.h>
+
 #include <cstddef>
+#include <deque>
 #include <string>
 #include <vector>
 
+#include "replacing_file.h"
 #include "trace_stream.h"
 
 class LessonPage {
@@ -26,27 +32,56 @@ class LessonPage {
   LessonPage(const LessonPage&) = delete;
   LessonPage& operator=(const LessonPage&) = delete;
 
-  // Creates (or empties) the file `path` and writes the page's head. Returns
-  // "" when it can, else the reason, as one line.
+  // Starts the page at `path` and writes its head. Returns "" when it can,
+  // else the reason, as one line. A file already at `path` is replaced only
+  // when it is an earlier lesson page or empty.
   std::string open(const std::string& path);
 
   // Returns true while the page is being written.
-  bool working() const { return fd_ >= 0 && stream_.working(); }
+  bool working() const { return file_.fd() >= 0 && stream_.working() && !stopped_; }
 
   // Adds a slide: `title` ("step 3: insert 2"), the narration since the last
   // one, and the picture as SVG, or, for a tree too large to draw, `svg`
-  // empty and `summary` saying what it holds.
-  void add_slide(const std::string& title, const std::vector<std::string>& narration,
-                 const std::string& svg, const std::string& summary);
+  // empty and `summary` saying what it holds. Returns false when the page
+  // stopped at this slide; failure() then says why.
+  bool add_slide(const std::string& title, const std::vector<std::string>& narration,
+                 const std::string& svg, const std::string& summary) noexcept;
 
-  // Ends the page; whatever ended the dialogue, the page is then whole.
-  void finish();
+  // Ends the page and puts it in place; whatever ended the dialogue, the
+  // page is then whole. Returns "" or, when the page stopped early or could
+  // not be put in place, why, as one line (said once: "" after that).
+  std::string finish() noexcept;
+
+  // Why the page stopped early, as one line; "" while it goes on.
+  const std::string& failure() const { return failure_; }
+
+  // Ends the page after its last whole slide, for `error` (a write that
+  // failed, or ENOMEM): drops a slide cut in the middle (and as many before
+  // it as the ending needs room for), and writes the ending with a notice
+  // that the page stops early.
+  void stop_early(int error) noexcept;
+
+  // Returns true when the open file `fd` may be replaced by a new page: it
+  // is empty, or it is a lesson page.
+  static bool is_replaceable(int fd);
 
  private:
-  int fd_ = -1;
+  ReplacingFile file_;
+  std::string shown_;  // the page's name, quoted for a diagnostic
   TraceStream stream_{-1};
   int slides_ = 0;
   bool finished_ = false;
+  bool stopped_ = false;  // stopped early: failure() says why
+  bool failure_said_ = false;
+  std::string failure_;
+  bool ended_ = false;  // the page's end is written: it is whole
+  // The file's size after the head and each of the last whole slides.
+  struct SlideEnd {
+    int slides;
+    off_t size;
+  };
+  std::deque<SlideEnd> slide_ends_;
+  off_t size_ = 0;
 };
 
 #endif  // LESSON_PAGE_H_

@@ -16,6 +16,7 @@
 #include "menu_loop.h"
 #include "options.h"
 #include "picture_files.h"
+#include "shell_quote.h"
 #include "trace.h"
 #include "trace_terminal.h"
 
@@ -104,6 +105,11 @@ int main(int argc, char** argv) {
       }
     }
     if (!options.html.empty()) {
+      if (pictures.would_name(options.html)) {
+        report("the lesson page " + shell_quoted(options.html) +
+               " would take the name of one of the pictures: name another file");
+        return kStatusTrouble;
+      }
       const std::string trouble = page.open(options.html);
       if (!trouble.empty()) {
         report(trouble);
@@ -112,7 +118,13 @@ int main(int argc, char** argv) {
     }
     trace.reset(new (std::nothrow) Trace(options.trace_format, 0, STDERR_FILENO));
     if (trace == nullptr) {
-      (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);
+      if (options.trace) {
+        (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);
+      } else {
+        (void)!::write(STDERR_FILENO, Trace::kPicturesOutOfMemory,
+                       sizeof Trace::kPicturesOutOfMemory - 1);
+      }
+      page.stop_early(ENOMEM);
     } else {
       trace->set_colour(
           use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
@@ -124,10 +136,11 @@ int main(int argc, char** argv) {
     }
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
-  page.finish();  // whole, whatever ended the dialogue
+  const std::string page_trouble = page.finish();  // whole, whatever ended the dialogue
   // Everything written goes out before the tree is freed, which takes a while
   // for a large tree: the user sees the last words at once.
   status = finish(status);
+  if (!page_trouble.empty()) report(page_trouble);
   quiz.finish();  // the score is the last thing said
   trace.reset();
   destroy_tree(root);

@@ -103,6 +103,18 @@ bool PictureFiles::write(const std::string& name, std::string_view text) noexcep
   return error == 0;
 }
 
+bool PictureFiles::would_name(const std::string& path) const {
+  if (dir_fd_ < 0) return false;
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  struct stat here {
+  }, pictures{};
+  return is_picture_file_name(name) && stat(directory.c_str(), &here) == 0 &&
+         fstat(dir_fd_, &pictures) == 0 && here.st_dev == pictures.st_dev &&
+         here.st_ino == pictures.st_ino;
+}
+
 std::string picture_file_name(int number, const std::string& operation, const std::string& what) {
   std::string digits = std::to_string(number);
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');

@@ -34,6 +34,10 @@ class PictureFiles {
   // then no later picture is written. Never throws.
   bool write(const std::string& name, std::string_view text) noexcept;
 
+  // Returns true when `path` names a file of the open directory that a
+  // picture may take.
+  bool would_name(const std::string& path) const;
+
   // Returns why pictures stopped, as one line without its end; "" while none
   // has (or when memory ran out for the reason).
   const std::string& failure() const { return failure_; }

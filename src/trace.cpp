@@ -179,7 +179,12 @@ void Trace::out_of_memory() noexcept {
   std::vector<const node*>().swap(path_);
   std::vector<std::string>().swap(caption_);
   console().flush();
-  if (!files_only_) stream_.write(kOutOfMemory);
+  if (page_ != nullptr) page_->stop_early(ENOMEM);
+  if (!files_only_) {
+    stream_.write(kOutOfMemory);
+  } else if (pictures_wanted() || page_ != nullptr) {
+    stream_.write(kPicturesOutOfMemory);
+  }
 }
 
 MenuHooks Trace::hooks() {
@@ -464,8 +469,7 @@ void Trace::draw(Picture picture, const std::string& what) {
     block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
     if (page_wanted()) {
-      page_->add_slide("step " + std::to_string(pictures_) + ": " + operation_, caption_, "",
-                       summary);
+      add_slide("step " + std::to_string(pictures_) + ": " + operation_, "", summary);
     }
     caption_.clear();
     return;
@@ -479,12 +483,12 @@ void Trace::draw(Picture picture, const std::string& what) {
   }
   if (page_wanted()) {
     if (node_count_ <= LessonPage::kMaxDrawnNodes) {
-      page_->add_slide(caption.front(), caption_, draw_svg(picture), "");
+      add_slide(caption.front(), draw_svg(picture), "");
     } else {
-      page_->add_slide(caption.front(), caption_, "",
-                       "tree: " + std::to_string(node_count_) + " values, height " +
-                           std::to_string(picture.root != nullptr ? picture.root->ht : 0) +
-                           " (too large to draw on a slide)");
+      add_slide(caption.front(), "",
+                "tree: " + std::to_string(node_count_) + " values, height " +
+                    std::to_string(picture.root != nullptr ? picture.root->ht : 0) +
+                    " (too large to draw on a slide)");
     }
   }
   caption_.clear();
@@ -573,6 +577,14 @@ void Trace::write_picture_file(const std::string& dot, const std::string& what) 
   // Said once, in the stream's order, after what the dialogue wrote.
   console().flush();
   if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
+}
+
+void Trace::add_slide(const std::string& title, const std::string& svg,
+                      const std::string& summary) {
+  if (page_->add_slide(title, caption_, svg, summary)) return;
+  // Said once, in the stream's order, after what the dialogue wrote.
+  console().flush();
+  stream_.write("avl: " + page_->failure() + "\n");
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {

@@ -56,6 +56,9 @@ class Trace {
   // The line the trace ends with when memory runs out.
   static constexpr char kOutOfMemory[] =
       "(the trace stops here: no memory is left for it; the dialogue goes on)\n";
+  // The line said instead when only the picture files and the page are made.
+  static constexpr char kPicturesOutOfMemory[] =
+      "avl: the pictures stop here: no memory is left for them; the dialogue goes on\n";
 
   // A trace written to `fd`. Its width is `width` columns, or, when `width`
   // is 0, that of COLUMNS or the terminal on `fd`, read again for every block.
@@ -130,6 +133,9 @@ class Trace {
   // belongs to the pass.
   std::string flush_block();
   void write_picture_file(const std::string& dot, const std::string& what);
+  // Adds the picture to the page as a slide, with the narration since the
+  // last one; says so when the page stops there.
+  void add_slide(const std::string& title, const std::string& svg, const std::string& summary);
   // Does `work` while the trace is active; when memory runs out there, stops
   // the trace instead of letting the failure reach the dialogue.
   template <typename Work>

@@ -14,6 +14,7 @@ void TraceStream::write(std::string_view text) noexcept {
       sink_->append(text);
     } catch (...) {
       working_ = false;
+      error_ = ENOMEM;
     }
     return;
   }
@@ -32,10 +33,12 @@ void TraceStream::write(std::string_view text) noexcept {
       }
       if ((p.revents & (POLLERR | POLLNVAL)) != 0) {
         working_ = false;
+        error_ = EPIPE;
         break;
       }
     } else {
-      quiet.discard(errno);
+      error_ = n < 0 ? errno : ENOSPC;
+      quiet.discard(error_);
       working_ = false;  // nowhere to trace to; the dialogue goes on regardless
       break;
     }

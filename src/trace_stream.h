@@ -31,10 +31,15 @@ class TraceStream {
   // Returns the descriptor written to, or -1 for a string.
   int fd() const { return fd_; }
 
+  // Returns the error that stopped the stream (ENOSPC when a write wrote
+  // nothing, ENOMEM for a string), 0 while it works.
+  int error() const { return error_; }
+
  private:
   int fd_ = -1;
   std::string* sink_ = nullptr;
   bool working_ = true;
+  int error_ = 0;
 };
 
 #endif  // TRACE_STREAM_H_

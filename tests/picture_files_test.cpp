@@ -279,7 +279,7 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
     const ProgramRun run = run_program(AVL_BINARY, c.input, where);
     EXPECT_EQ(run.out, plain.out);
     EXPECT_EQ(run.status, plain.status);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err.empty(), c.size_limit == 0) << run.err;
     const std::string html = read_file(page);
     if (c.size_limit == 0) {
       EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);

@@ -1,0 +1,227 @@
+// The file of --html: whatever the user names, nothing of theirs is lost.
+// A name that leads to anything but a new file or an earlier page is refused
+// before anything is written; a page that cannot be written whole says so on
+// standard error and on the page; the dialogue is never touched.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 5 n\n";
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> names_in(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+size_t count_of(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+// Runs `script` with sh, $AVL naming the program, in `directory`.
+ProgramRun shell(const std::string& directory, const std::string& script) {
+  Surroundings where;
+  where.args = {"-c", "cd \"$1\" || exit 126; AVL=\"$2\"; " + script, "sh", directory, AVL_BINARY};
+  where.timeout_ms = 10000;
+  return run_program("/bin/sh", "", where);
+}
+
+TEST(LessonPageFile, WhatTheNameLeadsToIsRefusedAndKeptUnlessItIsAnEarlierPage) {
+  struct Case {
+    const char* name;
+    const char* script;  // leaves what must be kept in victim.txt
+    const char* said;    // the one line on standard error, after "avl: the lesson page "
+  };
+  const Case cases[] = {
+      {"the lesson it reads", "$AVL --html=victim.txt < victim.txt",
+       "'victim.txt' is the standard input, which it would overwrite: name another file"},
+      {"a hard link to the lesson it reads",
+       "ln victim.txt other.txt && $AVL --html=other.txt < victim.txt",
+       "'other.txt' is the standard input, which it would overwrite: name another file"},
+      {"the file the dialogue goes to", "$AVL --html=victim.txt < lesson.txt >> victim.txt",
+       "'victim.txt' is the standard output, which it would overwrite: name another file"},
+      {"the file the trace goes to", "$AVL -t --html=victim.txt < lesson.txt 2>> victim.txt",
+       nullptr},
+      {"a link to another file", "ln -s victim.txt page.html && $AVL --html=page.html < lesson.txt",
+       "'page.html' is a symbolic link, which is never followed: name the file itself"},
+      {"standard input by its name", "$AVL --html=/dev/stdin < victim.txt",
+       "'/dev/stdin' is a symbolic link, which is never followed: name the file itself"},
+      {"a FIFO nobody reads", "mkfifo fifo && $AVL --html=fifo < lesson.txt",
+       "'fifo' is a FIFO: name a regular file"},
+      {"a device", "$AVL --html=/dev/full < lesson.txt",
+       "'/dev/full' is a device: name a regular file"},
+      {"a directory", "mkdir dir && $AVL --html=dir < lesson.txt",
+       "'dir' is a directory: name a regular file"},
+      {"a file of the user's", "$AVL --html=victim.txt < lesson.txt",
+       "'victim.txt' would replace a file that is not a lesson page: remove it or name another "
+       "file"},
+      {"a picture's name",
+       "mkdir slides && $AVL --trace-dir=slides --html=slides/0001-insert-3.dot "
+       "< lesson.txt",
+       "'slides/0001-insert-3.dot' would take the name of one of the pictures: name another file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ScratchDirectory scratch;
+    std::ofstream(scratch.path + "/lesson.txt") << kLesson;
+    std::ofstream(scratch.path + "/victim.txt") << kLesson;
+    const std::vector<std::string> before = names_in(scratch.path);
+    const ProgramRun run = shell(scratch.path, c.script);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.out, "");
+    if (c.said != nullptr) {
+      EXPECT_EQ(run.status, 2);
+      EXPECT_EQ(run.err, std::string("avl: the lesson page ") + c.said + "\n");
+    } else {
+      // Standard error is a file the page would overwrite: said there.
+      EXPECT_EQ(run.status, 2);
+      EXPECT_NE(read_file(scratch.path + "/victim.txt").find("is the standard error"),
+                std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(read_file(scratch.path + "/victim.txt"), kLesson);
+    std::vector<std::string> after = names_in(scratch.path);
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [&](const std::string& n) {
+                                 return std::find(before.begin(), before.end(), n) ==
+                                            before.end() &&
+                                        n.find(".avl-") == std::string::npos;
+                               }),
+                after.end());
+    EXPECT_EQ(after, before) << "no file of the program's is left beside it";
+  }
+}
+
+TEST(LessonPageFile, AnEarlierPageOrAnEmptyFileIsReplacedByANewFileOfTheUsualMode) {
+  const std::string plain = run_program(AVL_BINARY, kLesson).out;
+  for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
+    for (const char* earlier : {"", "page", "empty"}) {
+      SCOPED_TRACE(std::string("earlier: ") + (*earlier ? earlier : "none"));
+      const ScratchDirectory scratch;
+      const std::string page = scratch.path + "/lesson.html";
+      const std::string other = scratch.path + "/other-name.html";
+      if (std::string(earlier) == "empty") std::ofstream(page) << "";
+      Surroundings where;
+      where.args = {"--html=" + page};
+      if (std::string(earlier) == "page") {
+        ASSERT_EQ(run_program(AVL_BINARY, "1 9 y 1 8 n", where).status, 0);
+        fs::create_hard_link(page, other);  // the earlier page, kept under its other name
+        chmod(page.c_str(), 0640);
+      }
+      const mode_t previous = umask(mask);
+      const ProgramRun run = run_program(AVL_BINARY, kLesson, where);
+      umask(previous);
+      EXPECT_EQ(run.out, plain);
+      EXPECT_EQ(run.status, 0);
+      EXPECT_EQ(run.err, "");
+      const std::string html = read_file(page);
+      EXPECT_NE(html.find("insert 2"), std::string::npos);
+      EXPECT_EQ(html.find("insert 9"), std::string::npos);
+      EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
+      struct stat info {};
+      ASSERT_EQ(stat(page.c_str(), &info), 0);
+      EXPECT_EQ(info.st_mode & 07777, 0666 & ~mask);
+      if (std::string(earlier) == "page") {
+        EXPECT_NE(read_file(other).find("insert 9"), std::string::npos);
+      }
+      for (const std::string& name : names_in(scratch.path)) {
+        EXPECT_EQ(name.find(".avl-"), std::string::npos) << name;
+      }
+    }
+  }
+}
+
+TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouchesTheDialogue) {
+  std::string lesson;
+  for (int v = 1; v <= 40; ++v) lesson += "1 " + std::to_string(v * 7 % 41) + " y ";
+  lesson += "4 n\n";
+  const ProgramRun plain = run_program(AVL_BINARY, lesson);
+  for (const long limit : {30000L, 60000L}) {
+    SCOPED_TRACE(limit);
+    const ScratchDirectory scratch;
+    const std::string page = scratch.path + "/lesson.html";
+    Surroundings where;
+    where.args = {"--html=" + page};
+    where.limits = {{RLIMIT_FSIZE, limit}};
+    const ProgramRun run = run_program(AVL_BINARY, lesson, where);
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(run.status, plain.status);
+    const std::string html = read_file(page);
+    EXPECT_LE(html.size(), size_t(limit));
+    EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
+    const size_t slides = count_of(html, "<section class=\"slide\"");
+    ASSERT_GT(slides, 0u);
+    EXPECT_NE(html.find("id=\"slide-" + std::to_string(slides) + "\""), std::string::npos);
+    EXPECT_NE(html.find("This page stops after slide " + std::to_string(slides) + "</b>"),
+              std::string::npos);
+    EXPECT_NE(html.find("<h2>Legend</h2>"), std::string::npos);
+    EXPECT_EQ(run.err, "avl: the lesson page '" + page + "' stops after slide " +
+                           std::to_string(slides) + ": File too large; the dialogue goes on\n");
+  }
+  // Without the room for even its head, no page takes the place of the
+  // earlier one.
+  const ScratchDirectory scratch;
+  const std::string page = scratch.path + "/lesson.html";
+  Surroundings where;
+  where.args = {"--html=" + page};
+  ASSERT_EQ(run_program(AVL_BINARY, kLesson, where).status, 0);
+  const std::string earlier = read_file(page);
+  where.limits = {{RLIMIT_FSIZE, 1000}};
+  const ProgramRun run = run_program(AVL_BINARY, lesson, where);
+  EXPECT_EQ(run.out, plain.out);
+  EXPECT_EQ(run.err, "avl: the lesson page '" + page +
+                         "' is not written: File too large; the dialogue goes on\n");
+  EXPECT_EQ(read_file(page), earlier);
+  EXPECT_EQ(names_in(scratch.path), std::vector<std::string>{"lesson.html"});
+}
+
+TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
+  struct Case {
+    const char* name;
+    int number;
+  };
+  for (const Case& c :
+       {Case{"TERM", SIGTERM}, Case{"HUP", SIGHUP}, Case{"USR1", SIGUSR1}, Case{"ALRM", SIGALRM}}) {
+    SCOPED_TRACE(c.name);
+    const ScratchDirectory scratch;
+    const ProgramRun run =
+        shell(scratch.path, std::string("mkfifo in; $AVL --html=page.html <in >/dev/null & "
+                                        "exec 3>in; printf '1 5 y 1 3 y ' >&3; sleep 0.5; "
+                                        "kill -s ") +
+                                c.name + " $!; wait $!; echo $?; rm in");
+    EXPECT_EQ(run.out, std::to_string(128 + c.number) + "\n");
+    const std::string html = read_file(scratch.path + "/page.html");
+    EXPECT_NE(html.find("id=\"slide-2\""), std::string::npos);
+    EXPECT_EQ(names_in(scratch.path), std::vector<std::string>{"page.html"});
+  }
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "descriptors.h"
+#include "ending_signals.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ termios raw_mode;
 const char* shown_prompt = nullptr;
 size_t shown_prompt_size = 0;
 
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-struct sigaction previous_action[sizeof kEndingSignals / sizeof kEndingSignals[0]];
+struct sigaction previous_action[NSIG];
+bool caught[NSIG];
 struct sigaction previous_stop;
 
 constexpr char kWipe[] = "\r\x1b[2K";
@@ -59,8 +60,8 @@ void on_stop(int) {
 void on_ending(int signal_number) {
   tcsetattr(waiting_tty, TCSANOW, &saved_mode);
   write_whole(waiting_tty, kWipe, sizeof kWipe - 1);
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-    if (kEndingSignals[i] == signal_number) sigaction(signal_number, &previous_action[i], nullptr);
+  if (signal_number > 0 && signal_number < NSIG && caught[signal_number]) {
+    sigaction(signal_number, &previous_action[signal_number], nullptr);
   }
   raise(signal_number);  // delivered as the handler returns
 }
@@ -70,18 +71,19 @@ void catch_signals() {
   struct sigaction action {};
   action.sa_handler = on_ending;
   sigemptyset(&action.sa_mask);
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-    sigaction(kEndingSignals[i], nullptr, &previous_action[i]);
-    if (previous_action[i].sa_handler != SIG_IGN) sigaction(kEndingSignals[i], &action, nullptr);
-  }
+  for_each_ending_signal([&](int s) {
+    caught[s] = sigaction(s, nullptr, &previous_action[s]) == 0 &&
+                previous_action[s].sa_handler != SIG_IGN && sigaction(s, &action, nullptr) == 0;
+  });
   sigaction(SIGTSTP, nullptr, &previous_stop);
   if (previous_stop.sa_handler != SIG_IGN) catch_stop();
 }
 
 void release_signals() {
-  for (size_t i = 0; i < sizeof kEndingSignals / sizeof kEndingSignals[0]; ++i) {
-    sigaction(kEndingSignals[i], &previous_action[i], nullptr);
-  }
+  for_each_ending_signal([](int s) {
+    if (caught[s]) sigaction(s, &previous_action[s], nullptr);
+    caught[s] = false;
+  });
   sigaction(SIGTSTP, &previous_stop, nullptr);
 }
 

@@ -1,8 +1,9 @@
 // Keys read one at a time from a terminal, for the --step player. The
 // terminal is raw (no line editing, no echo) only while a key is awaited, and
 // its modes are restored on every way out: the key, the end of the terminal,
-// Ctrl-C, SIGTERM, SIGHUP and SIGQUIT (which then end the program as they
-// would have), and Ctrl-Z, after which `fg` makes it raw again and draws the
+// every signal that ends the program and can be caught (Ctrl-C, SIGTERM,
+// SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...: each then ends it as it would
+// have), and Ctrl-Z, after which `fg` makes it raw again and draws the
 // prompt anew.
 #ifndef TERMINAL_KEYS_H_
 #define TERMINAL_KEYS_H_

@@ -262,6 +262,14 @@ TEST(StepPlayer, TheTerminalIsRestoredOnEveryWayOut) {
       {"Ctrl-C", [](LessonOnTerminal& r) { r.type("\x03"); }, 128 + SIGINT},
       {"SIGTERM", [](LessonOnTerminal& r) { r.signal_job(SIGTERM); }, 128 + SIGTERM},
       {"SIGHUP", [](LessonOnTerminal& r) { r.signal_job(SIGHUP); }, 128 + SIGHUP},
+      {"SIGQUIT", [](LessonOnTerminal& r) { r.signal_job(SIGQUIT); }, 128 + SIGQUIT},
+      {"SIGUSR1", [](LessonOnTerminal& r) { r.signal_job(SIGUSR1); }, 128 + SIGUSR1},
+      {"SIGUSR2", [](LessonOnTerminal& r) { r.signal_job(SIGUSR2); }, 128 + SIGUSR2},
+      {"SIGALRM", [](LessonOnTerminal& r) { r.signal_job(SIGALRM); }, 128 + SIGALRM},
+      {"SIGXCPU", [](LessonOnTerminal& r) { r.signal_job(SIGXCPU); }, 128 + SIGXCPU},
+      {"SIGVTALRM", [](LessonOnTerminal& r) { r.signal_job(SIGVTALRM); }, 128 + SIGVTALRM},
+      {"SIGPROF", [](LessonOnTerminal& r) { r.signal_job(SIGPROF); }, 128 + SIGPROF},
+      {"SIGRTMIN", [](LessonOnTerminal& r) { r.signal_job(SIGRTMIN); }, 128 + SIGRTMIN},
       {"Ctrl-D", [](LessonOnTerminal& r) { r.type("\x04"); }, 1},
   };
   for (const Case& c : cases) {

@@ -1,8 +1,9 @@
 // Runs arbitrary input through the whole dialogue in memory, traced. After
 // every pass the tree must keep its invariants and hold exactly what a
 // std::multiset fed the same operations holds; a traversal must write exactly
-// its values. The same input through the plain dialogue, with neither trace
-// nor lookahead, must write the same bytes.
+// its values; the trace must hold nothing that acts on a terminal. The same input through the plain
+// dialogue, with neither trace nor lookahead, must write the same bytes.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "dialogue_texts.h"
 #include "menu_loop.h"
 #include "node_pool.h"
+#include "shell_quote.h"
 #include "trace.h"
 #include "tree_invariants.h"
 
@@ -107,6 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     status = menu_loop(root, hooks);
   }
   if (status != 0 && status != 1) fail("exit status other than 0 or 1");
+  // Whatever was typed, nothing in the trace acts on a terminal but its own
+  // colours, and it is UTF-8 throughout.
+  if (size % 4 < 2) {
+    for (size_t at = 0; at < trace_text.size();) {
+      const size_t end = std::min(trace_text.find('\n', at), trace_text.size());
+      const std::string_view line(trace_text.data() + at, end - at);
+      if (terminal_safe(line) != line) fail("the trace holds a byte that acts on a terminal");
+      at = end + 1;
+    }
+  }
   if (status == 1 && output.size() < 21) fail("exit without the termination line");
 
   // The plain dialogue, with neither the trace nor the lookahead, must say

@@ -17,6 +17,7 @@
 #include "console.h"
 #include "menu_choices.h"
 #include "node_pool.h"
+#include "shell_quote.h"
 #include "svg_drawing.h"
 #include "trace_words.h"
 
@@ -47,12 +48,18 @@ std::string what_follows(bool glued_only) {
   if (at == waiting.size() || (glued_only && at > 0)) return "";
   size_t end = at;
   while (end < waiting.size() && !is_input_space(static_cast<unsigned char>(waiting[end]))) ++end;
-  const std::string word(waiting.substr(at, std::min<size_t>(end - at, 20)));
+  // At most 20 bytes of it, cut between characters, and escaped where it
+  // could act on the terminal.
+  const std::string_view whole = waiting.substr(at, end - at);
+  const size_t shown = whole_characters(whole, 20);
+  const std::string word = terminal_safe(whole.substr(0, shown));
   const char first = waiting[at];
   const bool goes_on = first == 'y' || first == 'Y';
+  // The question takes one byte, which may be the start of a character.
   const std::string takes =
-      word.size() == 1 ? "takes it" : "takes its \"" + std::string(1, first) + "\"";
-  return "\"" + word + (end - at > 20 ? "..." : "") +
+      end - at == 1 ? "takes it"
+                    : "takes its \"" + terminal_safe(std::string_view(&first, 1)) + "\"";
+  return "\"" + word + (shown < whole.size() ? "..." : "") +
          "\" stays in the input, so the continue question " + takes + ", which " +
          (goes_on ? "goes on" : "ends the run");
 }

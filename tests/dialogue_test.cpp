@@ -349,6 +349,8 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"back\\slash"}, "7", "", "avl: unexpected argument 'back\\slash'" + hint, 2},
       {{"del\x7f", "x"}, "7", "", "avl: unexpected argument $'del\\x7f'" + hint, 2},
       {{"\\\x01"}, "7", "", "avl: unexpected argument $'\\\\\\x01'" + hint, 2},
+      {{"c1\xc2\x9b\x9b"}, "7", "", "avl: unexpected argument $'c1\\xc2\\x9b\\x9b'" + hint, 2},
+      {{"caf\xc3\xa9"}, "7", "", "avl: unexpected argument 'caf\xc3\xa9'" + hint, 2},
       {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text or dot)" + hint, 2},
       {{"--color=sometimes"},
        "7",

@@ -340,6 +340,26 @@ TEST(Trace, SearchesAndUnreadableAnswers) {
        "?",
        {"choice: not a readable number, so an invalid choice; \"?\" stays in the input, so the "
         "continue question takes it, which ends the run"}},
+      // What the user typed is quoted with nothing in it that acts on a
+      // terminal, and cut between characters.
+      {"terminal controls after a value",
+       "1 5\x1b[2J\x1b]0;title\x07 n",
+       {"insert 5: the tree is empty, new leaf at the root; \"\\x1b[2J\\x1b]0;title\\x07\" stays "
+        "in the input, so the continue question takes its \"\\x1b\", which ends the run"}},
+      {"C1 controls, raw and as UTF-8, and a backslash",
+       "1 5\\\xc2\x9b\x9b n",
+       {"insert 5: the tree is empty, new leaf at the root; \"\\\\\\xc2\\x9b\\x9b\" stays in the "
+        "input, so the continue question takes its \"\\\", which ends the run"}},
+      {"a long word of two-byte characters",
+       "1 5\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9x n",
+       {"insert 5: the tree is empty, new leaf at the root; "
+        "\"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9...\" "
+        "stays in the "
+        "input, so the continue question takes its \"\\xc3\", which ends the run"}},
+      {"a long word whose cut would split a character",
+       "1 5abcdefghijklmnopqrs\xc3\xa9 n",
+       {"insert 5: the tree is empty, new leaf at the root; \"abcdefghijklmnopqrs...\" stays in "
+        "the input, so the continue question takes its \"a\", which ends the run"}},
   };
   for (const Narrated& c : cases) {
     SCOPED_TRACE(c.name);

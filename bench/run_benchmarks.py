@@ -7,7 +7,8 @@ in the same run:
      (avl_variant), against the same operations run on the tree with no
      console (tree_only), and against a plain scanf/printf build
      (stdio_dialogue);
-  3. the same session at 10^5 traced, against it untraced;
+  3. the same session at 10^5 traced, against it untraced, and traced
+     sessions of N/10 and N equal values against distinct ones;
   4. peak memory per stored value, and under insert/delete churn.
 """
 import argparse
@@ -142,6 +143,28 @@ def main():
             traced = min(traced, run([avl, "--trace"], session, stderr=subprocess.DEVNULL)[0])
         print(f"\n## Traced session, N = {n}, trace thrown away\n")
         print(f"avl --trace: {traced:.3f} s; avl: {untraced:.3f} s; ratio {traced / untraced:.1f}")
+
+        # Equal values: a traced operation's cost must not grow with the
+        # number of copies of its value; distinct values of the same count
+        # are the peer.
+        print(f"\n## Traced sessions of equal values: k inserts of 0, then k deletes of 0\n")
+        print("| k | zeros (s) | distinct values (s) | zeros / distinct | us per operation |")
+        print("|---|---|---|---|---|")
+        for k in (args.n // 10, args.n):
+            zeros = write(os.path.join(work, f"zeros-{k}"),
+                          "1 0 y\n" * k + "2 0 y\n" * k + "7\n")
+            values = make_session.random_values(k, 5)
+            distinct = write(os.path.join(work, f"distinct-{k}"),
+                             "".join(f"1 {v} y\n" for v in values) +
+                             "".join(f"2 {v} y\n" for v in values) + "7\n")
+            rounds = args.rounds if k < args.n else 1
+            t_zeros, t_distinct = float("inf"), float("inf")
+            for _ in range(rounds):
+                t_zeros = min(t_zeros, run([avl, "--trace"], zeros, stderr=subprocess.DEVNULL)[0])
+                t_distinct = min(t_distinct,
+                                 run([avl, "--trace"], distinct, stderr=subprocess.DEVNULL)[0])
+            print(f"| {k} | {t_zeros:.2f} | {t_distinct:.2f} | {t_zeros / t_distinct:.2f} | "
+                  f"{t_zeros / (2 * k) * 1e6:.1f} |")
 
         empty = peak_rss(rss, avl, write(os.path.join(work, "exit"), "7\n"))
         inserts = "".join(f"1 {v} y\n" for v in make_session.random_values(args.n, 3))

@@ -60,7 +60,7 @@ void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, N
                       int32_t value, bool went_left) {
   if (tree_event_hook == nullptr) return;
   const node& c = t[child];
-  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left});
+  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr});
 }
 
 // The analyzer cannot follow that a balance factor of +2 or -2, read from the
@@ -74,7 +74,7 @@ Number turn_left(const TreeNodes& t, Number xk) {
   y.left.set_number(xk);
   x.ht = t.height(x);  // x first: it now hangs below y.
   y.ht = t.height(y);
-  report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false});
+  report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
 
@@ -86,7 +86,7 @@ Number turn_right(const TreeNodes& t, Number xk) {
   y.right.set_number(xk);
   x.ht = t.height(x);
   y.ht = t.height(y);
-  report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false});
+  report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
 
@@ -225,11 +225,11 @@ node* create(int32_t value) {
   void* const slot = node_pool().allocate();
   if (slot == nullptr) {
     console().write("\nMemory can't be allocated\n");
-    report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false});
+    report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr});
     return nullptr;
   }
   node* const n = new (slot) node{value, 0, {}, {}};
-  report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false});
+  report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr});
   return n;
 }
 
@@ -320,7 +320,7 @@ node* deleteNode(node* root, int32_t value) {
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
-      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0, false});
+      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0, false, nullptr});
       n.data = t[successor].data;
       value = n.data;
       path[depth] = k;
@@ -328,7 +328,10 @@ node* deleteNode(node* root, int32_t value) {
       k = n.right.number();
     } else {
       child = n.left.number();
-      report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0, false});
+      // The parent, known here from the path, spares the trace a search
+      // among equal values for it.
+      report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0,
+              depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
       node_pool().release(&n);
       break;
     }

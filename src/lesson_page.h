@@ -14,7 +14,6 @@
 #include <sys/types.h>
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -80,7 +79,7 @@ class LessonPage {
     int slides;
     off_t size;
   };
-  std::deque<SlideEnd> slide_ends_;
+  std::vector<SlideEnd> slide_ends_;  // not a deque, which takes memory as it is made
   off_t size_ = 0;
 };
 

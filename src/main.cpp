@@ -1,6 +1,9 @@
 // avl: an interactive console program over an AVL tree of integers.
 #include <sys/uio.h>
 #include <unistd.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +15,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "heap_settings.h"
 #include "lesson_page.h"
 #include "menu_loop.h"
 #include "options.h"
@@ -65,6 +69,21 @@ int finish(int status) {
   return kStatusTrouble;
 }
 
+// Returns true when a failed allocation can be reported as std::bad_alloc.
+// Throwing one needs a little memory, which the C++ runtime sets aside as it
+// starts, from the same heap: at the smallest memory limits the program can
+// start under, it finds none, and a failure would end the program instead.
+// Where this much is not there now, it was not there then either.
+bool failures_can_be_reported() {
+  constexpr size_t kRuntimeReserve = size_t{80} << 10;
+  void* const room = std::malloc(kRuntimeReserve);
+  std::free(room);
+#if defined(__GLIBC__)
+  malloc_trim(0);  // the room taken for the test goes back at once
+#endif
+  return room != nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,12 +102,21 @@ int main(int argc, char** argv) {
       break;
   }
 
+  if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
+    restart_with_heap_for_limits(argv);
+  }
   std::unique_ptr<Trace> trace;
   StepPlayer player;
   Quiz quiz;
   PictureFiles pictures;
   LessonPage page;
-  if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
+  const bool lesson = options.trace || !options.trace_dir.empty() || !options.html.empty();
+  if (lesson && !failures_can_be_reported()) {
+    // Any failed allocation of the trace's would end the program: the run
+    // goes on untraced, and says so.
+    const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+  } else if (lesson) {
     if (options.quiz && !quiz.open()) {
       report("--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;

@@ -86,6 +86,10 @@ char* align_up(char* p, size_t align) {
   return p + (((address + align - 1) & ~(align - 1)) - address);
 }
 
+// Returns how far `p` lies past the 2 MiB boundary below it, where a huge
+// page would start.
+size_t chunk_offset(const char* p) { return reinterpret_cast<uintptr_t>(p) % NodePool::kChunkSize; }
+
 void* map_no_access(size_t size) {
   return mmap(nullptr, size, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
 }
@@ -159,7 +163,11 @@ bool NodePool::open_range() noexcept {
     if (p == MAP_FAILED) continue;
     char* const start = static_cast<char*>(p);
     char* const end = start + size;
-    range_ = size >= 2 * kChunkSize ? align_up(start, kChunkSize) : start;
+    // Aligned to 2 MiB only where the addresses are reserved: under a limit,
+    // a gap below the range would be room lost to it, more or less from one
+    // run to the next as the kernel places the room, so the values stored
+    // would vary. Huge pages follow 2 MiB boundaries wherever the range starts.
+    range_ = !limited && size >= 2 * kChunkSize ? align_up(start, kChunkSize) : start;
     range_end_ = range_ + kRangeSize;
     if (limited) {
       munmap(start, size);
@@ -210,7 +218,7 @@ bool NodePool::take_largest() noexcept {
   if (range_ == nullptr && !open_range()) return false;
   // What is left of the 2 MiB being filled, which a huge page can back once
   // it is taken whole; then whatever smaller piece the system still grants.
-  const size_t offset = static_cast<size_t>(usable_end_ - range_) % kChunkSize;
+  const size_t offset = chunk_offset(usable_end_);
   for (size_t size = kChunkSize - offset; size >= kPage; size = (size / 2) & ~(kPage - 1)) {
     if (take_memory(size)) return true;
   }
@@ -257,7 +265,7 @@ bool NodePool::extend_fresh() noexcept {
     if (!(exhausted_ ? take_page_after_refusal() : take_largest() || take_page_after_refusal())) {
       return false;
     }
-    whole_chunk_ = static_cast<size_t>(usable_end_ - range_) % kChunkSize == 0 &&
+    whole_chunk_ = chunk_offset(usable_end_) == 0 &&
                    usable_end_ - fresh_end_ == static_cast<ptrdiff_t>(kChunkSize);
   }
   const size_t step = std::min(kTouchStep, static_cast<size_t>(usable_end_ - fresh_end_));

@@ -23,7 +23,8 @@
 // nothing else can be placed inside it; under a limit, where a reservation
 // would count in full, the range grows in place into the room the kernel
 // showed free, away from where the rest of the process maps its memory.
-// Memory is made usable 2 MiB at a time, 2 MiB-aligned, and faulted in
+// Memory is made usable up to each 2 MiB boundary, then 2 MiB at a time
+// (the range's start is itself 2 MiB-aligned but under a limit), faulted in
 // 64 KiB at a time as slots are used; each full 2 MiB is moved onto a huge
 // page, so the newest, partly used stretch costs only the 4 KiB pages it has
 // touched. When 2 MiB is refused (a limit, or the system short of memory),

@@ -35,7 +35,7 @@ void StepPlayer::after_picture(int step, const std::string& page) noexcept {
     history_bytes_ += page.size();
     while (history_.size() > kHistory || (history_bytes_ > kHistoryBytes && history_.size() > 1)) {
       history_bytes_ -= history_.front().page.size();
-      history_.pop_front();
+      history_.erase(history_.begin());
     }
   } catch (const std::bad_alloc&) {
     history_.clear();  // no going back, but the pauses go on

@@ -11,8 +11,8 @@
 #define STEP_PLAYER_H_
 
 #include <cstddef>
-#include <deque>
 #include <string>
+#include <vector>
 
 class StepPlayer {
  public:
@@ -45,7 +45,10 @@ class StepPlayer {
   int tty_ = -1;
   bool input_is_tty_ = false;
   bool stopped_ = false;
-  std::deque<Shown> history_;
+  // A vector, not a deque, which would take memory as it is made: the
+  // player is made for every run, and at the smallest memory limits even that
+  // allocation could fail where no failure can be reported yet.
+  std::vector<Shown> history_;
   size_t history_bytes_ = 0;
 };
 

@@ -222,11 +222,10 @@ std::string Trace::name(const node* n) const {
          (parent == top_ ? "the root" : std::to_string(parent->data)) + ")";
 }
 
-std::string Trace::place_of(const node* n) const {
-  int copies = 0;
-  const node* parent = parent_and_copies(top_, n, n->data, &copies);
+std::string Trace::place_of(const TreeEvent& unlinked) const {
+  const node* parent = unlinked.parent;
   if (parent == nullptr) return "the root";
-  return std::string("the ") + (parent->left == n ? "left" : "right") + " child of " +
+  return std::string("the ") + (unlinked.went_left ? "left" : "right") + " child of " +
          (parent == top_ ? "the root" : std::to_string(parent->data));
 }
 
@@ -431,8 +430,8 @@ void Trace::narrate(const TreeEvent& e) {
         // leaves is named by its place.
         const std::string who = e.subject == leaving_successor_
                                     ? "the successor's own node, " +
-                                          std::to_string(e.subject->data) + " (" +
-                                          place_of(e.subject) + "),"
+                                          std::to_string(e.subject->data) + " (" + place_of(e) +
+                                          "),"
                                     : "node " + name(e.subject);
         if (e.other == nullptr) {
           line("  " + who + " is a leaf: it is removed");

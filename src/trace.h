@@ -104,8 +104,9 @@ class Trace {
   // Returns how `n` is named: its value, with its place when another node
   // holds the same value ("35 (the left child of 50)").
   std::string name(const node* n) const;
-  // Returns where `n` is: "the root", "the left child of 50".
-  std::string place_of(const node* n) const;
+  // Returns where the node an `unlinked` event removes was: "the root",
+  // "the left child of 50".
+  std::string place_of(const TreeEvent& unlinked) const;
   // Returns the nodes above `lowest` on the path that are out of balance in
   // the tree as it stands, with the verb: "node 2 (balance factor -2) is",
   // "" for none.

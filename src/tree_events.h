@@ -29,7 +29,9 @@ struct TreeEvent {
     // its in-order successor `other`; that value is deleted further down.
     successor_copied,
     // `subject`, holding `value`, has no right child and leaves the tree; its
-    // left child `other` (possibly nullptr) takes its place.
+    // left child `other` (possibly nullptr) takes its place. `parent` is the
+    // node it hangs from (nullptr for the root), `went_left` whether it is
+    // that node's left child.
     unlinked,
   };
   Kind kind;
@@ -39,6 +41,7 @@ struct TreeEvent {
   int32_t balance;
   int32_t child_balance;
   bool went_left;
+  const node* parent;
 };
 
 // Called with every event while set; nullptr, the default, reports nothing.

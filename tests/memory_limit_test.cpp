@@ -2,6 +2,7 @@
 // chunk, and under address-space and data-size limits, where a refused node
 // is the allocation message and nothing worse.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "dialogue_texts.h"
 #include "run_program.h"
 #include "sanitizer_build.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -130,6 +132,92 @@ TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
         EXPECT_TRUE(with_trace.out == expected_output(values, stored_traced));
       }
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoryLimits, TheSameLimitStoresTheSameValuesOnEveryRunAndALargerOneMore) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#endif
+  // Where the kernel places the pool's room changes from run to run; what
+  // fits under the limit must not. The trace and the page cost at most
+  // kTraceCost values of it, 72 KiB (the figure the manual gives).
+  constexpr size_t kTraceCost = (72 << 10) / 16;
+  const std::vector<int32_t> values = distinct_values(120000, 13);
+  const std::string input = insertions_then_inorder(values);
+  const long base = smallest_working_limit(RLIMIT_AS);
+  const ScratchDirectory scratch;
+  size_t stored_before = 0;
+  for (const long room : {long{512} << 10, long{1024} << 10, long{1536} << 10}) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    Surroundings where;
+    where.limits = {{RLIMIT_AS, base + room}};
+    const ProgramRun first = run_program(AVL_BINARY, input, where);
+    const size_t stored = values.size() - refusals(first.out);
+    EXPECT_TRUE(first.out == expected_output(values, stored));
+    EXPECT_GT(stored, stored_before);
+    EXPECT_LT(stored, values.size());
+    stored_before = stored;
+    for (int again = 0; again < 3; ++again) {
+      EXPECT_TRUE(run_program(AVL_BINARY, input, where).out == first.out) << "run " << again;
+    }
+    for (const std::string& option :
+         {std::string("--trace"), "--html=" + scratch.path + "/p.html"}) {
+      SCOPED_TRACE(option);
+      Surroundings traced = where;
+      traced.args = {option};
+      traced.timeout_ms = 60000;
+      const ProgramRun run = run_program(AVL_BINARY, input, traced);
+      const size_t stored_traced = values.size() - refusals(run.out);
+      EXPECT_TRUE(run.out == expected_output(values, stored_traced));
+      EXPECT_LE(stored_traced, stored);
+      EXPECT_GE(stored_traced + kTraceCost, stored);
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoryLimits, WhereverTheProgramCanBeLoadedItRunsTracedOrNot) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#endif
+  // Just above the least memory the program loads in, the C++ runtime finds
+  // no room for what it sets aside to report failures: nothing may then
+  // end the program, which either fails to load (127, before any byte) or
+  // runs the dialogue, a refused node the usual message.
+  const std::vector<int32_t> values = {5, 3, 4};
+  const std::string input = insertions_then_inorder(values);
+  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data size");
+    const long base = smallest_working_limit(resource);
+    int ran = 0;
+    for (long limit = base - (192 << 10); limit <= base + (256 << 10); limit += 8 << 10) {
+      for (const char* option : {"", "--trace", "--trace=dot"}) {
+        SCOPED_TRACE(std::to_string(limit) + " " + option);
+        Surroundings where;
+        where.limits = {{resource, limit}};
+        if (*option != '\0') where.args = {option};
+        const ProgramRun run = run_program(AVL_BINARY, input, where);
+        // Not loaded: the loader says so (127), or the kernel ends it as it
+        // starts; either way before the program's first byte.
+        if (run.out.empty() &&
+            (run.status == 127 || run.signal == SIGSEGV || run.signal == SIGKILL))
+          continue;
+        EXPECT_EQ(run.signal, 0) << run.err;
+        ++ran;
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_TRUE(run.out == expected_output(values, values.size() - refusals(run.out)))
+            << run.out;
+      }
+    }
+    EXPECT_GT(ran, 0);
   }
 }
 

@@ -134,6 +134,14 @@ bool pwrite_whole(int fd, std::string_view text, off_t offset, QuietWriteSignals
 
 LessonPage::~LessonPage() = default;
 
+std::string_view LessonPage::failure() const {
+  if (!stopped_) return "";
+  if (failure_.empty()) {
+    return "the lesson page stops early: no memory is left for it; the dialogue goes on";
+  }
+  return failure_;
+}
+
 bool LessonPage::is_replaceable(int fd) {
   char start[512];
   ssize_t n = 0;
@@ -236,7 +244,7 @@ void LessonPage::stop_early(int error) noexcept {
                (ended_ ? " stops after slide " + std::to_string(slides_) : " is not written") +
                ": " + std::strerror(error) + "; the dialogue goes on";
   } catch (const std::bad_alloc&) {
-    failure_ = "the lesson page stops early: no memory is left for it; the dialogue goes on";
+    failure_.clear();  // failure() says it without memory
   }
   errno = saved_errno;
 }
@@ -255,7 +263,7 @@ std::string LessonPage::finish() noexcept {
   }
   try {
     std::string said;
-    if (!failure_said_ && !failure_.empty()) said = failure_;
+    if (!failure_said_ && stopped_) said = failure();
     failure_said_ = true;
     // A page without its end never takes the place of what is there.
     const std::string placing = ended_ ? file_.put_in_place() : (file_.discard(), "");

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "replacing_file.h"
@@ -52,7 +53,7 @@ class LessonPage {
   std::string finish() noexcept;
 
   // Why the page stopped early, as one line; "" while it goes on.
-  const std::string& failure() const { return failure_; }
+  std::string_view failure() const;
 
   // Ends the page after its last whole slide, for `error` (a write that
   // failed, or ENOMEM): drops a slide cut in the middle (and as many before

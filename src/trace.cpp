@@ -590,7 +590,7 @@ void Trace::add_slide(const std::string& title, const std::string& svg,
   if (page_->add_slide(title, caption_, svg, summary)) return;
   // Said once, in the stream's order, after what the dialogue wrote.
   console().flush();
-  stream_.write("avl: " + page_->failure() + "\n");
+  stream_.write("avl: " + std::string(page_->failure()) + "\n");
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <random>
 #include <set>
@@ -12,8 +14,10 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "dialogue_texts.h"
+#include "lesson_page.h"
 #include "menu_loop.h"
 #include "node_pool.h"
+#include "scratch_directory.h"
 #include "trace.h"
 #include "tree_invariants.h"
 
@@ -237,6 +241,48 @@ TEST(AllocationFailure, TheTraceRunningOutOfMemoryStopsItselfNotTheDialogue) {
 }
 
 }  // namespace
+
+TEST(AllocationFailure, PicturesAloneThatRunOutOfMemorySaySoInOneLineAndThePageEndsEarly) {
+  // Without --trace nothing else is said on standard error: the one line
+  // is all that tells the pictures stopped.
+  const std::string input = "1 50 y 1 40 y 1 30 y 1 45 y 3 45 y 4 y 7";
+  const ScratchDirectory scratch;
+  bool stopped_once = false;
+  for (long budget = 0;; budget += 7) {
+    SCOPED_TRACE("heap budget " + std::to_string(budget));
+    const std::string path = scratch.path + "/lesson.html";
+    std::string out, said;
+    out.reserve(1 << 16);
+    said.reserve(1 << 16);
+    node* root = nullptr;
+    {
+      LessonPage page;
+      ASSERT_EQ(page.open(path), "");
+      Console memory(input, &out);
+      ConsoleScope scope(memory);
+      Trace trace(TraceFormat::text, 80, &said, false);
+      trace.set_lesson_page(&page);
+      trace.set_files_only(true);
+      heap_allocations_left = budget;
+      menu_loop(root, trace.hooks());
+      heap_allocations_left = -1;
+      page.finish();
+    }
+    destroy_tree(root);
+    std::ifstream in(path);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const bool cut = html.find("This page stops after slide") != std::string::npos;
+    if (said.empty()) {
+      EXPECT_FALSE(cut);
+      break;  // the budget sufficed
+    }
+    stopped_once = true;
+    EXPECT_EQ(said, Trace::kPicturesOutOfMemory);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
+  }
+  EXPECT_TRUE(stopped_once);
+}
 
 TEST(AllocationFailure, PastTheLastSlotNumberIsTheMessage) {
   // The pool numbers at most 2^31 - 1 slots; a few thousand stand in for

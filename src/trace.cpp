@@ -64,6 +64,14 @@ std::string what_follows(bool glued_only) {
          (goes_on ? "goes on" : "ends the run");
 }
 
+// Returns what a tree too large to draw is summed up as: "tree: 2001
+// values, height 11", its height in levels as the legend counts them (the
+// root's stored height counts edges).
+std::string size_summary(size_t count, const node* root) {
+  return "tree: " + std::to_string(count) + " values, height " +
+         std::to_string(root != nullptr ? root->ht + 1 : 0);
+}
+
 // Returns `clause` after "; ", or "" for "".
 std::string then(const std::string& clause) { return clause.empty() ? "" : "; " + clause; }
 
@@ -469,9 +477,7 @@ void Trace::tag_equal_values(const Picture& picture) {
 void Trace::draw(Picture picture, const std::string& what) {
   ++pictures_;
   if (node_count_ > kMaxDrawnNodes) {
-    const node* root = picture.root;
-    const std::string summary = "tree: " + std::to_string(node_count_) + " values, height " +
-                                std::to_string(root != nullptr ? root->ht : 0);
+    const std::string summary = size_summary(node_count_, picture.root);
     block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
     if (page_wanted()) {
@@ -492,9 +498,7 @@ void Trace::draw(Picture picture, const std::string& what) {
       add_slide(caption.front(), draw_svg(picture), "");
     } else {
       add_slide(caption.front(), "",
-                "tree: " + std::to_string(node_count_) + " values, height " +
-                    std::to_string(picture.root != nullptr ? picture.root->ht : 0) +
-                    " (too large to draw on a slide)");
+                size_summary(node_count_, picture.root) + " (too large to draw on a slide)");
     }
   }
   caption_.clear();

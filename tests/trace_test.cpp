@@ -690,7 +690,8 @@ TEST(Trace, TreesOfUpTo2000ValuesAreDrawnLargerOnesSummedUp) {
   const std::string block_2000 = trace.substr(before, last - before);
   EXPECT_EQ(block_2000.find("tree: "), std::string::npos);
   EXPECT_NE(block_2000.find("1999["), std::string::npos);  // the new leaf is drawn
-  EXPECT_NE(trace.find("tree: 2001 values, height ", last), std::string::npos);
+  // 2,001 values need 11 levels: heights are said in levels, as the legend counts them.
+  EXPECT_NE(trace.find("tree: 2001 values, height 11\n", last), std::string::npos);
 }
 
 TEST(Trace, LargeTreesAreSummedUpInOneLine) {
@@ -701,7 +702,7 @@ TEST(Trace, LargeTreesAreSummedUpInOneLine) {
   node* root = nullptr;
   for (int i = 0; i < n; ++i) root = insert(root, i);
   const std::string summary =
-      "tree: " + std::to_string(n) + " values, height " + std::to_string(root->ht) + "\n";
+      "tree: " + std::to_string(n) + " values, height " + std::to_string(root->ht + 1) + "\n";
   destroy_tree(root);
   const std::string trace = traced(input);
   EXPECT_EQ(trace.substr(trace.size() - summary.size()), summary);

@@ -156,7 +156,7 @@ bool LessonPage::is_replaceable(int fd) {
 }
 
 std::string LessonPage::open(const std::string& path) {
-  const std::string trouble = file_.open(path, "lesson page", is_replaceable);
+  std::string trouble = file_.open(path, "lesson page", is_replaceable);
   if (!trouble.empty()) return trouble;
   shown_ = shell_quoted(path);
   stream_ = TraceStream(file_.fd());

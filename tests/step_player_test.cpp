@@ -418,6 +418,72 @@ TEST(Quiz, QStopsTheQuestionsAndTheLessonGoesOn) {
   EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score);
 }
 
+TEST(Quiz, EveryCaseEveryOrderAndTheSuccessorAreJudgedRightAndWrong) {
+  // Each lesson asks one kind of question (and which node is out of balance,
+  // left unanswered); the answers given to that kind must be scored as the
+  // tree's own rotation, successor or order would score them.
+  const std::string successor = "? which value takes its place (its in-order successor): ";
+  struct Case {
+    const char* name;
+    const char* lesson;
+    std::vector<std::string> answers;  // for the cases, successors and traversals, in turn
+    const char* kinds;                 // the score's line by kind, after "out of balance ..."
+  };
+  const std::vector<Case> cases = {
+      {"insertion LL right", "1 3 y 1 2 y 1 1 y 7", {"LL"}, "cases 1 of 1"},
+      {"insertion LR right", "1 3 y 1 1 y 1 2 y 7", {"left right"}, "cases 1 of 1"},
+      {"insertion RR right", "1 1 y 1 2 y 1 3 y 7", {"rr"}, "cases 1 of 1"},
+      {"insertion RL right", "1 1 y 1 3 y 1 2 y 7", {"Right-Left"}, "cases 1 of 1"},
+      {"insertion LR taken for LL", "1 3 y 1 1 y 1 2 y 7", {"LL"}, "cases 0 of 1"},
+      {"insertion RL taken for RR", "1 1 y 1 3 y 1 2 y 7", {"RR"}, "cases 0 of 1"},
+      {"deletion LL right", "1 3 y 1 4 y 1 2 y 1 1 y 2 4 y 7", {"LL"}, "cases 1 of 1"},
+      {"deletion LR right", "1 3 y 1 4 y 1 1 y 1 2 y 2 4 y 7", {"LR"}, "cases 1 of 1"},
+      {"deletion RR right", "1 2 y 1 1 y 1 3 y 1 4 y 2 1 y 7", {"RR"}, "cases 1 of 1"},
+      {"deletion RL right", "1 2 y 1 1 y 1 4 y 1 3 y 2 1 y 7", {"RL"}, "cases 1 of 1"},
+      {"deletion RL taken for RR", "1 2 y 1 1 y 1 4 y 1 3 y 2 1 y 7", {"RR"}, "cases 0 of 1"},
+      {"deletion LR taken for RL", "1 3 y 1 4 y 1 1 y 1 2 y 2 4 y 7", {"RL"}, "cases 0 of 1"},
+      {"the successor", "1 2 y 1 1 y 1 4 y 1 3 y 1 5 y 2 2 y 7", {"3"}, "successors 1 of 1"},
+      {"one below the successor",
+       "1 2 y 1 1 y 1 4 y 1 3 y 1 5 y 2 2 y 7",
+       {"2"},
+       "successors 0 of 1"},
+      {"one above the successor",
+       "1 2 y 1 1 y 1 4 y 1 3 y 1 5 y 2 2 y 7",
+       {"4"},
+       "successors 0 of 1"},
+      {"the three orders right",
+       "1 2 y 1 1 y 1 3 y 4 y 5 y 6 y 7",
+       {"1 2 3", "2,1,3", "1 3 2"},
+       "traversals 3 of 3"},
+      {"each order given another's",
+       "1 2 y 1 1 y 1 3 y 4 y 5 y 6 y 7",
+       {"2 1 3", "1 3 2", "1 2 3"},
+       "traversals 0 of 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run(c.lesson, false, quiz_args());
+    size_t next = 0;
+    const std::vector<std::string> questions = {kWhichNode, kWhichCase, successor, "traversal: "};
+    while (run.await_any(questions, 3000)) {
+      const std::string& seen = run.seen();
+      const bool other =
+          seen.size() >= kWhichNode.size() &&
+          seen.compare(seen.size() - kWhichNode.size(), kWhichNode.size(), kWhichNode) == 0;
+      if (other) {
+        run.type("\n");
+      } else {
+        ASSERT_LT(next, c.answers.size()) << seen;
+        run.type(c.answers[next++] + "\n");
+      }
+    }
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(next, c.answers.size());
+    const std::string& seen = run.seen();
+    EXPECT_NE(seen.find(c.kinds, seen.rfind("out of balance")), std::string::npos) << seen;
+  }
+}
+
 TEST(Quiz, TypedDialogueAndQuizShareOneTerminal) {
   // Neither takes the other's answers: "none" answers the quiz, 7 the menu.
   LessonOnTerminal run("", false, quiz_args(), true);

@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -49,14 +48,19 @@ void restart_with_heap_for_limits(char** argv) {
   if (!by_address_space && !by_data) return;
   // The program as restarted needs what it holds now; a limit that leaves
   // less room than this could make the restart fail to load it at all.
-  constexpr size_t kMargin = size_t{256} << 10;
+  constexpr size_t kMargin = size_t{64} << 10;
   if ((by_address_space && room_as < kMargin) || (by_data && room_data < kMargin)) return;
   const char* const before = std::getenv(kTunables);
   // Set already (by the restart, or by the user): never a second restart.
   if (before != nullptr && std::strstr(before, "glibc.malloc.tcache_count") != nullptr) return;
-  const std::string tunables =
-      before != nullptr && *before != '\0' ? std::string(before) + ":" + kNoCache : kNoCache;
-  if (setenv(kTunables, tunables.c_str(), 1) != 0) return;
+  // On the stack: where memory is short, the heap may have none for it, and
+  // a failure there could not even be reported.
+  char tunables[1024];
+  const int length = before != nullptr && *before != '\0'
+                         ? std::snprintf(tunables, sizeof tunables, "%s:%s", before, kNoCache)
+                         : std::snprintf(tunables, sizeof tunables, "%s", kNoCache);
+  if (length < 0 || static_cast<size_t>(length) >= sizeof tunables) return;
+  if (setenv(kTunables, tunables, 1) != 0) return;
   execv("/proc/self/exe", argv);
   // Not restarted: the environment as it was.
   if (before != nullptr) {

@@ -1,9 +1,6 @@
 // avl: an interactive console program over an AVL tree of integers.
 #include <sys/uio.h>
 #include <unistd.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -73,15 +70,17 @@ int finish(int status) {
 // Throwing one needs a little memory, which the C++ runtime sets aside as it
 // starts, from the same heap: at the smallest memory limits the program can
 // start under, it finds none, and a failure would end the program instead.
-// Where this much is not there now, it was not there then either.
+// Where this much is not there now, it was not there then either; asked
+// for three times over, so that the trace, too, has room to begin with.
 bool failures_can_be_reported() {
   constexpr size_t kRuntimeReserve = size_t{80} << 10;
-  void* const room = std::malloc(kRuntimeReserve);
-  std::free(room);
-#if defined(__GLIBC__)
-  malloc_trim(0);  // the room taken for the test goes back at once
-#endif
-  return room != nullptr;
+  void* room[3] = {};
+  bool found = true;
+  for (void*& block : room) found = found && (block = std::malloc(kRuntimeReserve)) != nullptr;
+  // Kept in the heap for the trace's first needs; given back with the rest
+  // of what it can do without when a node needs the room.
+  for (void* block : room) std::free(block);
+  return found;
 }
 
 }  // namespace
@@ -102,16 +101,21 @@ int main(int argc, char** argv) {
       break;
   }
 
-  if (options.trace || !options.trace_dir.empty() || !options.html.empty()) {
-    restart_with_heap_for_limits(argv);
-  }
-  std::unique_ptr<Trace> trace;
+  const bool lesson = options.trace || !options.trace_dir.empty() || !options.html.empty();
+  const bool reportable = lesson && failures_can_be_reported();
+  if (reportable) restart_with_heap_for_limits(argv);
+  struct DestroyAndFree {
+    void operator()(Trace* t) const {
+      t->~Trace();
+      std::free(t);
+    }
+  };
+  std::unique_ptr<Trace, DestroyAndFree> trace;
   StepPlayer player;
   Quiz quiz;
   PictureFiles pictures;
   LessonPage page;
-  const bool lesson = options.trace || !options.trace_dir.empty() || !options.html.empty();
-  if (lesson && !failures_can_be_reported()) {
+  if (lesson && !reportable) {
     // Any failed allocation of the trace's would end the program: the run
     // goes on untraced, and says so.
     const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;
@@ -144,7 +148,10 @@ int main(int argc, char** argv) {
         return kStatusTrouble;
       }
     }
-    trace.reset(new (std::nothrow) Trace(options.trace_format, 0, STDERR_FILENO));
+    // Taken with malloc: the C++ runtime's nothrow new throws inside, which
+    // is the failure that cannot be reported where memory is shortest.
+    void* const room = std::malloc(sizeof(Trace));
+    if (room != nullptr) trace.reset(new (room) Trace(options.trace_format, 0, STDERR_FILENO));
     if (trace == nullptr) {
       if (options.trace) {
         (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);

@@ -128,7 +128,7 @@ TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
         const ProgramRun with_trace = run_program(AVL_BINARY, input, traced);
         EXPECT_EQ(with_trace.status, 0);
         const size_t stored_traced = values.size() - refusals(with_trace.out);
-        EXPECT_GE(stored_traced + 2048, stored);
+        EXPECT_GE(stored_traced + (72 << 10) / 16, stored);  // the manual's 72 KiB
         EXPECT_TRUE(with_trace.out == expected_output(values, stored_traced));
       }
     }

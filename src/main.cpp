@@ -115,12 +115,9 @@ int main(int argc, char** argv) {
   Quiz quiz;
   PictureFiles pictures;
   LessonPage page;
-  if (lesson && !reportable) {
-    // Any failed allocation of the trace's would end the program: the run
-    // goes on untraced, and says so.
-    const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;
-    (void)!::write(STDERR_FILENO, line.data(), line.size());
-  } else if (lesson) {
+  // Where failures could not be reported, any failed allocation of the
+  // trace's would end the program: the run goes on untraced.
+  if (reportable) {
     if (options.quiz && !quiz.open()) {
       report("--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
@@ -152,23 +149,19 @@ int main(int argc, char** argv) {
     // is the failure that cannot be reported where memory is shortest.
     void* const room = std::malloc(sizeof(Trace));
     if (room != nullptr) trace.reset(new (room) Trace(options.trace_format, 0, STDERR_FILENO));
-    if (trace == nullptr) {
-      if (options.trace) {
-        (void)!::write(STDERR_FILENO, Trace::kOutOfMemory, sizeof Trace::kOutOfMemory - 1);
-      } else {
-        (void)!::write(STDERR_FILENO, Trace::kPicturesOutOfMemory,
-                       sizeof Trace::kPicturesOutOfMemory - 1);
-      }
-      page.stop_early(ENOMEM);
-    } else {
-      trace->set_colour(
-          use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
-      if (options.step) trace->set_player(&player);
-      if (options.quiz) trace->set_quiz(&quiz);
-      if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
-      if (!options.html.empty()) trace->set_lesson_page(&page);
-      trace->set_files_only(!options.trace);
-    }
+  }
+  if (trace != nullptr) {
+    trace->set_colour(
+        use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
+    if (options.step) trace->set_player(&player);
+    if (options.quiz) trace->set_quiz(&quiz);
+    if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
+    if (!options.html.empty()) trace->set_lesson_page(&page);
+    trace->set_files_only(!options.trace);
+  } else if (lesson) {
+    const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;
+    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    page.stop_early(ENOMEM);
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
   const std::string page_trouble = page.finish();  // whole, whatever ended the dialogue

@@ -4,8 +4,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <random>
 #include <set>
@@ -269,8 +267,7 @@ TEST(AllocationFailure, PicturesAloneThatRunOutOfMemorySaySoInOneLineAndThePageE
       page.finish();
     }
     destroy_tree(root);
-    std::ifstream in(path);
-    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string html = read_file(path);
     const bool cut = html.find("This page stops after slide") != std::string::npos;
     if (said.empty()) {
       EXPECT_FALSE(cut);

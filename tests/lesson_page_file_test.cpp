@@ -24,22 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 5 n\n";
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> names_in(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(directory)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -93,7 +77,7 @@ TEST(LessonPageFile, WhatTheNameLeadsToIsRefusedAndKeptUnlessItIsAnEarlierPage) 
     const ScratchDirectory scratch;
     std::ofstream(scratch.path + "/lesson.txt") << kLesson;
     std::ofstream(scratch.path + "/victim.txt") << kLesson;
-    const std::vector<std::string> before = names_in(scratch.path);
+    const std::vector<std::string> before = files_in(scratch.path);
     const ProgramRun run = shell(scratch.path, c.script);
     EXPECT_FALSE(run.timed_out);
     EXPECT_EQ(run.out, "");
@@ -108,7 +92,7 @@ TEST(LessonPageFile, WhatTheNameLeadsToIsRefusedAndKeptUnlessItIsAnEarlierPage) 
       continue;
     }
     EXPECT_EQ(read_file(scratch.path + "/victim.txt"), kLesson);
-    std::vector<std::string> after = names_in(scratch.path);
+    std::vector<std::string> after = files_in(scratch.path);
     after.erase(std::remove_if(after.begin(), after.end(),
                                [&](const std::string& n) {
                                  return std::find(before.begin(), before.end(), n) ==
@@ -152,7 +136,7 @@ TEST(LessonPageFile, AnEarlierPageOrAnEmptyFileIsReplacedByANewFileOfTheUsualMod
       if (std::string(earlier) == "page") {
         EXPECT_NE(read_file(other).find("insert 9"), std::string::npos);
       }
-      for (const std::string& name : names_in(scratch.path)) {
+      for (const std::string& name : files_in(scratch.path)) {
         EXPECT_EQ(name.find(".avl-"), std::string::npos) << name;
       }
     }
@@ -200,7 +184,7 @@ TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouches
   EXPECT_EQ(run.err, "avl: the lesson page '" + page +
                          "' is not written: File too large; the dialogue goes on\n");
   EXPECT_EQ(read_file(page), earlier);
-  EXPECT_EQ(names_in(scratch.path), std::vector<std::string>{"lesson.html"});
+  EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"lesson.html"});
 }
 
 TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
@@ -220,7 +204,7 @@ TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
     EXPECT_EQ(run.out, std::to_string(128 + c.number) + "\n");
     const std::string html = read_file(scratch.path + "/page.html");
     EXPECT_NE(html.find("id=\"slide-2\""), std::string::npos);
-    EXPECT_EQ(names_in(scratch.path), std::vector<std::string>{"page.html"});
+    EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"page.html"});
   }
 }
 

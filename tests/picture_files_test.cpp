@@ -27,23 +27,6 @@ namespace fs = std::filesystem;
 constexpr char kLesson[] = "1 3 y 1 1 y 1 2 y 3 2 y 5 y 7\n";
 constexpr int kLessonPictures = 8;
 
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> files_in(const std::string& directory) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(directory, ignored)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 ProgramRun run_with_pictures(const std::string& directory, Surroundings where = {}) {
   where.args.push_back("--trace-dir=" + directory);
   where.timeout_ms = 5000;

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The lesson page of --html in a real browser (headless Chromium over the
 DevTools protocol, on a pipe): one slide per picture file of --trace-dir, each
-with its picture's values and balance factors, one slide shown at a time, the
-keys and #N going where they should, nothing fetched from outside the file,
+with its picture's values and balance factors, its nodes drawn in the
+picture's order, at their depths and with its marks; one slide shown at a
+time, the keys and #N going where they should; typed text in a caption as
+text; a page cut short saying so; nothing fetched from outside the files,
 and no error in the console.
 
 Usage: lesson_page_browser_test.py AVL_BINARY
@@ -11,6 +13,7 @@ import glob
 import json
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -140,6 +143,41 @@ def dot_nodes(path):
     return sorted((int(v), b) for v, b in re.findall(r'label="(-?\d+)(?: #\d+)?\\nbf ([+-]?\d+)', text))
 
 
+def dot_tree(path):
+    """Returns the picture's nodes as (value, bf, marks) in in-order, each with
+    its depth: marks as the slides name them, from the DOT file's colours."""
+    text = open(path, encoding="utf-8").read()
+    nodes, children = {}, {}
+    for name, attributes in re.findall(r'^  (n\d+) \[(.*)\];$', text, re.M):
+        value, bf = re.search(r'label="(-?\d+)(?: #\d+)?\\nbf ([+-]?\d+)', attributes).groups()
+        marks = set()
+        if "color=red" in attributes:
+            marks.add("unbalanced")
+        if "color=green3" in attributes:
+            marks.add("fresh")
+        if 'fillcolor="#ffcc66"' in attributes:
+            marks.add("rotated")
+        nodes[name] = (int(value), bf, frozenset(marks))
+    for parent, child, attributes in re.findall(r'^  (n\d+) -> ([ne]\d+)(?: \[(.*)\])?;$', text, re.M):
+        children.setdefault(parent, []).append(child)  # left, then right; e is empty
+    below = {c for cs in children.values() for c in cs}
+    ordered = []
+
+    def walk(name, depth):
+        if not name.startswith("n"):
+            return
+        kids = children.get(name, [])
+        if kids:
+            walk(kids[0], depth + 1)
+        ordered.append(nodes[name] + (depth,))
+        if len(kids) > 1:
+            walk(kids[1], depth + 1)
+
+    for root in (n for n in nodes if n not in below):
+        walk(root, 0)
+    return ordered
+
+
 def main():
     avl = sys.argv[1]
     chromium = find_chromium()
@@ -188,6 +226,24 @@ def main():
                 check(values == dot_nodes(path), f"slide {i + 1} holds the nodes of {os.path.basename(path)}")
                 check(all(text == f"{v}{b}" or text.startswith(f"{v}{b}") for v, b, text in nodes),
                       f"slide {i + 1} writes each value and balance factor")
+            # The drawing itself: each slide's nodes, read left to right, are
+            # the picture's in-order, each at its depth and with its marks.
+            drawn = browser.evaluate(
+                "Array.from(document.querySelectorAll('.slide')).map(s => "
+                "Array.from(s.querySelectorAll('g.node')).map(g => {"
+                "  const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);"
+                "  return [parseInt(g.dataset.value), g.dataset.bf,"
+                "          ['unbalanced', 'fresh', 'rotated'].filter(c => g.classList.contains(c)),"
+                "          parseFloat(t[1]), parseFloat(t[2])]; }))")
+            for i, (nodes, path) in enumerate(zip(drawn, files)):
+                expected = dot_tree(path)
+                left_to_right = sorted(nodes, key=lambda n: n[3])
+                check([(v, b, frozenset(m)) for v, b, m, _, _ in left_to_right] ==
+                      [(v, b, m) for v, b, m, _ in expected],
+                      f"slide {i + 1} draws {os.path.basename(path)} in order, with its marks")
+                rows = sorted({y for *_, y in nodes})
+                check([rows.index(y) for *_, y in left_to_right] == [d for *_, d in expected],
+                      f"slide {i + 1} draws each node at its depth")
             titles = browser.evaluate("Array.from(document.querySelectorAll('.slide h2')).map(h => h.textContent)")
             check(all(t.startswith(f"step {i + 1}: ") for i, t in enumerate(titles)),
                   "slides are captioned in step order")
@@ -234,9 +290,48 @@ def main():
             browser.wait_for("Page.loadEventFired")
             expect_at(7, "opened at #7")
 
+            # What the user typed reaches a caption as text, never as markup;
+            # a page of one slide; a page cut short says so on every slide.
+            odd = os.path.join(work, "odd.html")
+            subprocess.run([avl, "--html=" + odd], input=b'1 5&"<b>x</b> n\n', capture_output=True)
+            browser.call("Page.navigate", {"url": "file://" + odd})
+            browser.wait_for("Page.loadEventFired")
+            caption, markup, counter = browser.evaluate(
+                "[document.querySelector('.slide pre').textContent,"
+                " document.querySelectorAll('.slide pre b').length,"
+                " document.getElementById('counter').textContent]")
+            check('"&\\"<b>x</b>"' in caption or '"&"<b>x</b>"' in caption,
+                  f"the typed text is quoted as text ({caption!r})")
+            check(markup == 0, "the typed text makes no markup")
+            check(counter == "1 / 1", f"a page of one slide counts one ({counter})")
+
+            cut = os.path.join(work, "cut.html")
+            limit = 40000
+            long_lesson = "".join(f"1 {v * 37 % 101} y " for v in range(60)).encode() + b"4 n\n"
+            run = subprocess.run([avl, "--html=" + cut], input=long_lesson, capture_output=True,
+                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
+                                                                       (limit, limit)))
+            check(run.stdout == subprocess.run([avl], input=long_lesson,
+                                               capture_output=True).stdout,
+                  "a page cut short leaves the dialogue alone")
+            browser.call("Page.navigate", {"url": "file://" + cut + "#2"})
+            browser.wait_for("Page.loadEventFired")
+            kept, counter, notice = browser.evaluate(
+                "[document.querySelectorAll('.slide').length,"
+                " document.getElementById('counter').textContent,"
+                " getComputedStyle(document.getElementById('cut-short')).display !== 'none' &&"
+                " document.getElementById('cut-short').textContent]")
+            check(kept > 1 and counter == f"2 / {kept} (the page stops early)",
+                  f"the counter of a page cut short says so ({counter})")
+            check(bool(notice) and f"stops after slide {kept}" in notice,
+                  f"the notice names the last slide ({notice!r})")
+            check(f"stops after slide {kept}:" in run.stderr.decode(),
+                  f"standard error names the same slide ({run.stderr.decode()!r})")
+
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]
-            outside = [u for u in requested if not (u.startswith(url) or u.startswith("data:")
+            outside = [u for u in requested if not (u.startswith("file://" + work + "/")
+                                                     or u.startswith("data:")
                                                      or u == "about:blank")]
             check(outside == [], f"nothing is fetched from outside the file ({outside})")
             errors = [e for e in browser.events

@@ -2,6 +2,8 @@
 // terminal, run the way a shell runs a job in the foreground, with the
 // lesson on standard input from a pipe: one pause per picture, back and on,
 // q, and the terminal's modes after every way out, Ctrl-Z and fg included.
+#include "step_player.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -284,6 +286,72 @@ TEST(StepPlayer, TheTerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+TEST(StepPlayer, EveryKeyDoesWhatItSaysAndOthersNothing) {
+  // Three insertions: pictures 1 to 5, the last the finished double rotation.
+  struct Case {
+    const char* name;
+    std::string keys;   // typed at the third pause
+    std::string shown;  // the pause that must follow, "" for none
+  };
+  const std::vector<Case> cases = {
+      {"B goes back", "B", prompt(2, true)},
+      {"p goes back", "p", prompt(2, true)},
+      {"the left arrow goes back", "\x1b[D", prompt(2, true)},
+      {"n goes on", "n", prompt(4)},
+      {"the right arrow goes on", "\x1b[C", prompt(4)},
+      {"keys typed ahead are each taken", "\n\n", prompt(5)},
+      {"Q runs to the end", "Q", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run("1 3 y 1 1 y 1 2 y 4 y 7");
+    ASSERT_TRUE(run.await(prompt(1)));
+    run.type("\n");
+    ASSERT_TRUE(run.await(prompt(2)));
+    run.type("\n");
+    ASSERT_TRUE(run.await(prompt(3)));
+    run.type(c.keys);
+    if (!c.shown.empty()) {
+      EXPECT_TRUE(run.await(c.shown, 2000)) << run.seen();
+      run.type("q");
+    }
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(run.seen().find(prompt(4)) != std::string::npos,
+              c.shown == prompt(4) || c.shown == prompt(5));
+    EXPECT_NE(run.seen().find("1:1[0]"), std::string::npos);  // the in-order ran to its end
+    EXPECT_TRUE(run.modes_as_before());
+  }
+  // Keys it does not know, the other arrows among them, change nothing: the
+  // pause waits on, and then takes a key it knows.
+  LessonOnTerminal run("1 3 y 1 1 y 1 2 y 4 y 7");
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("x\x1b[A\x1b[BZ");
+  EXPECT_FALSE(run.await(prompt(2), 300));
+  run.type("\n");
+  EXPECT_TRUE(run.await(prompt(2)));
+  // A second pause is as interruptible as the first.
+  run.type("\x03");
+  EXPECT_EQ(run.finish(), 128 + SIGINT);
+  EXPECT_TRUE(run.modes_as_before());
+}
+
+TEST(StepPlayer, GoingBackReachesTheLastKHistoryPicturesAndNoFurther) {
+  std::string lesson;
+  for (int i = 0; i < 200; ++i) lesson += "1 5 y 2 5 y ";
+  lesson += "7";
+  const size_t pictures = pictures_of(lesson);
+  ASSERT_GT(pictures, StepPlayer::kHistory + 2);
+  LessonOnTerminal run(lesson);
+  run.type(std::string(pictures - 1, '\n'));  // typed ahead, to the last pause
+  ASSERT_TRUE(run.await(prompt(static_cast<int>(pictures)), 20000));
+  run.type(std::string(StepPlayer::kHistory + 5, 'b'));
+  const int oldest = static_cast<int>(pictures - StepPlayer::kHistory + 1);
+  ASSERT_TRUE(run.await(prompt(oldest, true), 20000));
+  EXPECT_FALSE(run.await("-- again: step " + std::to_string(oldest - 1) + " --", 300));
+  run.type("q");
+  EXPECT_EQ(run.finish(), 1);
+}
+
 TEST(StepPlayer, AClosedStandardOutputStaysClosed) {
   // The terminal the player opens must not take the closed stream's place.
   LessonOnTerminal run("1 3 y 7", true);
@@ -401,6 +469,25 @@ TEST(Quiz, WrongAnswersAreToldWhy) {
 }
 
 TEST(Quiz, QStopsTheQuestionsAndTheLessonGoesOn) {
+  for (const char* stop : {"q", "Q", "\x04"}) {  // Ctrl-D: the terminal's end of input
+    SCOPED_TRACE(stop);
+    LessonOnTerminal run(kQuizLesson, false, quiz_args());
+    ASSERT_TRUE(run.await(kQuizQuestions[0]));
+    run.type("none\n");
+    ASSERT_TRUE(run.await(kQuizQuestions[1]));
+    run.type(stop[0] == '\x04' ? std::string(stop) : std::string(stop) + "\n");
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_EQ(run.seen().find("no more questions: the lesson goes on\n") != std::string::npos,
+              stop[0] != '\x04');
+    size_t questions = 0;
+    for (size_t at = run.seen().find("? "); at != std::string::npos;
+         at = run.seen().find("? ", at + 1)) {
+      ++questions;
+    }
+    EXPECT_EQ(questions, 2u);
+    EXPECT_NE(run.seen().find("1:-1[0]"), std::string::npos);  // traced to the end
+    EXPECT_NE(run.seen().find("quiz: 1 of 1 right\n"), std::string::npos);
+  }
   LessonOnTerminal run(kQuizLesson, false, quiz_args());
   answer_quiz(run, {"none", "q"});
   EXPECT_EQ(run.finish(), 1);

@@ -187,6 +187,48 @@ TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouches
   EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"lesson.html"});
 }
 
+TEST(LessonPageFile, AClosedStandardStreamNeverLeadsToThePageOrThePictures) {
+  // With a standard stream closed, its number is free: the page and the
+  // pictures must not take it, or the trace (or the dialogue) would write
+  // into them.
+  const ProgramRun plain = run_program(AVL_BINARY, kLesson);
+  using Error = Surroundings::Error;
+  using Output = Surroundings::Output;
+  struct Case {
+    const char* name;
+    Error error;
+    Output output;
+  };
+  for (const Case& c : {Case{"standard error closed", Error::closed, Output::pipe},
+                        Case{"standard output closed", Error::pipe, Output::closed}}) {
+    for (const bool traced : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (traced ? ", traced" : ""));
+      const ScratchDirectory scratch;
+      Surroundings where;
+      where.error = c.error;
+      where.output = c.output;
+      where.args = {"--html=" + scratch.path + "/page.html", "--trace-dir=" + scratch.path + "/p"};
+      if (traced) where.args.push_back("--trace");
+      const ProgramRun run = run_program(AVL_BINARY, kLesson, where);
+      if (c.output == Output::pipe) {
+        EXPECT_EQ(run.out, plain.out);
+        EXPECT_EQ(run.status, plain.status);
+      } else {
+        EXPECT_EQ(run.status, 2);  // the dialogue's write error
+      }
+      const std::string html = read_file(scratch.path + "/page.html");
+      EXPECT_EQ(html.compare(0, 15, "<!DOCTYPE html>"), 0);
+      EXPECT_EQ(html.find("legend: each node"), std::string::npos);
+      EXPECT_EQ(html.find("AVL TREE ----"), std::string::npos);
+      for (const std::string& name : files_in(scratch.path + "/p")) {
+        const std::string dot = read_file(scratch.path + "/p/" + name);
+        EXPECT_EQ(dot.compare(0, 8, "digraph "), 0) << name;
+        EXPECT_EQ(dot.find("AVL TREE"), std::string::npos) << name;
+      }
+    }
+  }
+}
+
 TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
   struct Case {
     const char* name;

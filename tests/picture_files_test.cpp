@@ -180,8 +180,10 @@ TEST(PictureFiles, DirectoriesAndModes) {
   const ScratchDirectory scratch;
   std::ofstream(scratch.path + "/plain") << "x";
   fs::create_directory(scratch.path + "/locked");
+  fs::create_directory(scratch.path + "/unlistable");
   chmod(scratch.path.c_str(), 0755);
   chmod((scratch.path + "/locked").c_str(), 0755);
+  chmod((scratch.path + "/unlistable").c_str(), 0333);  // writable, but its names unseen
   struct Case {
     std::string directory;
     bool as_nobody;
@@ -194,6 +196,8 @@ TEST(PictureFiles, DirectoriesAndModes) {
        "avl: cannot make the picture directory '" + scratch.path + "/plain/x': Not a directory\n"},
       {scratch.path + "/locked", true,
        "avl: cannot write pictures to '" + scratch.path + "/locked': Permission denied\n"},
+      {scratch.path + "/unlistable", true,
+       "avl: cannot write pictures to '" + scratch.path + "/unlistable': Permission denied\n"},
       {scratch.path + "/locked/new", true,
        "avl: cannot make the picture directory '" + scratch.path +
            "/locked/new': Permission denied\n"},

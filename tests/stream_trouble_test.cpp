@@ -9,6 +9,7 @@
 
 #include "dialogue_texts.h"
 #include "run_program.h"
+#include "scratch_directory.h"
 
 namespace {
 
@@ -34,6 +35,9 @@ TEST(StreamTrouble, FailingStreamsEndTheRunWithStatusTwo) {
   version_full.args = {"--version"};
   help_full.args = {"--step", "--help"};
   reader_gone.output = Output::reader_gone;
+  Surroundings mistake_unsaid;  // nowhere to say it: ends at once all the same
+  mistake_unsaid.error = Surroundings::Error::closed;
+  mistake_unsaid.args = {"--bogus"};
   no_input.input = Input::closed;
   directory.input = Input::directory;
   const std::vector<Trouble> cases = {
@@ -46,6 +50,7 @@ TEST(StreamTrouble, FailingStreamsEndTheRunWithStatusTwo) {
        2},
       {"reader gone, SIGPIPE ignored", reader_gone, session, "", "avl: write error: Broken pipe\n",
        2},
+      {"a wrong command line with standard error closed", mistake_unsaid, session, "", "", 2},
       // The menu was written before the read failed, and still goes out.
       {"standard input closed", no_input, "", kMenu, "avl: read error: Bad file descriptor\n", 2},
       {"a directory as standard input", directory, "", kMenu, "avl: read error: Is a directory\n",
@@ -69,9 +74,11 @@ TEST(StreamTrouble, AGoneReaderOfStandardOutputKillsAsInAnyFilter) {
   // SIGPIPE, as `avl -t < lesson | head` expects.
   std::string session;
   while (session.size() < 200000) session += "1 5 y\n";
+  const ScratchDirectory scratch;
+  const std::string page = "--html=" + scratch.path + "/page.html";
   for (const std::vector<std::string>& args :
-       std::vector<std::vector<std::string>>{{}, {"-t"}, {"--trace=dot"}}) {
-    SCOPED_TRACE(args.empty() ? "untraced" : args[0]);
+       std::vector<std::vector<std::string>>{{}, {"-t"}, {"--trace=dot"}, {page}, {"-t", page}}) {
+    SCOPED_TRACE(args.empty() ? "untraced" : args.back());
     Surroundings where;
     where.output = Output::reader_gone_signalled;
     where.args = args;

@@ -385,6 +385,23 @@ TEST(Trace, WhatEachPassDraws) {
                 "(empty tree)\n\n");
 }
 
+TEST(Trace, ANewPassDrawsNoMarkOfTheOneBefore) {
+  // The insertion of 9 rotates (^7, ^8) and adds a leaf (*9); the search
+  // after it marks its own path and the node found, nothing else. The root's
+  // connectors reach over to its children's columns.
+  const std::string trace = traced(inserts({4, 2, 6, 1, 3, 5, 7, 8, 9}) + "3 5 y 7", 80);
+  const std::string search = trace.substr(trace.rfind("search 5:"));
+  EXPECT_EQ(search,
+            "search 5: path 4 (5 > 4, right) -> 6 (5 < 6, left) -> 5 (equal): found\n"
+            "    ___>4[-1]__\n"
+            "   /           \\\n"
+            "  2[0]       >6[-1]\n"
+            " /    \\     /      \\\n"
+            "1[0] 3[0] =5[0]   8[0]\n"
+            "                 /    \\\n"
+            "                7[0] 9[0]\n\n");
+}
+
 TEST(Trace, TheThreeTraversalsAreThreeLessons) {
   const std::string six = inserts({10, 20, 30, 40, 50, 25});
   const auto drawing = [&](const char* choice) {
@@ -674,6 +691,11 @@ TEST(TraceTerminal, ColourOnlyWhereItIsWanted) {
   EXPECT_TRUE(use_colour(ColourChoice::automatic, terminal, "xterm", nullptr));
   EXPECT_TRUE(use_colour(ColourChoice::automatic, terminal, nullptr, nullptr));
   EXPECT_FALSE(use_colour(ColourChoice::automatic, terminal, "dumb", nullptr));
+  // Only "dumb" itself: names around it, before and after, are terminals
+  // that colour.
+  for (const char* term : {"ansi", "dum", "dumber", "", "vt100"}) {
+    EXPECT_TRUE(use_colour(ColourChoice::automatic, terminal, term, nullptr)) << term;
+  }
   EXPECT_FALSE(use_colour(ColourChoice::automatic, terminal, "xterm", ""));
   close(terminal);
   close(tty);

@@ -214,6 +214,38 @@ TEST(PictureFiles, DirectoriesAndModes) {
   }
 }
 
+TEST(PictureFiles, EachPictureIsCaptionedWithItsStepAndMarkedAsTheLegendSays) {
+  const ScratchDirectory scratch;
+  ASSERT_EQ(run_with_pictures(scratch.path).status, 1);
+  const std::vector<std::string> names = files_in(scratch.path);
+  ASSERT_EQ(names.size(), size_t{kLessonPictures});
+  const std::string legend = read_file(scratch.path + "/" + names[0]);
+  EXPECT_NE(legend.find("label=\"legend: each node is drawn as value[bf]"), std::string::npos);
+  for (size_t i = 1; i < names.size(); ++i) {
+    SCOPED_TRACE(names[i]);
+    const std::string dot = read_file(scratch.path + "/" + names[i]);
+    // "0003-insert-2-unbalanced-3.dot": "step 3: insert 2", as its name says.
+    std::string operation = names[i].substr(5, names[i].find('-', 5) - 5);
+    EXPECT_NE(dot.find("label=\"step " + std::to_string(i) + ": " + operation), std::string::npos)
+        << dot;
+  }
+  // Each mark is drawn in a picture exactly as the legend shows it.
+  const struct {
+    const char* file;
+    const char* style;
+  } marks[] = {
+      {"0001-insert-3.dot", "color=green3, penwidth=3"},
+      {"0003-insert-2-unbalanced-3.dot", "color=red, penwidth=3"},
+      {"0004-insert-2-rotate_left-1.dot", "style=filled, fillcolor=\"#ffcc66\""},
+      {"0006-search-2-path.dot", "color=blue, penwidth=3, peripheries=2"},
+  };
+  for (const auto& mark : marks) {
+    SCOPED_TRACE(mark.file);
+    EXPECT_NE(legend.find(mark.style), std::string::npos);
+    EXPECT_NE(read_file(scratch.path + "/" + mark.file).find(mark.style), std::string::npos);
+  }
+}
+
 TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
   const std::vector<std::string> names = {
       picture_file_name(1, "insert 30", ""),

@@ -320,7 +320,8 @@ node* deleteNode(node* root, int32_t value) {
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
-      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0, false, nullptr});
+      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0,
+              depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
       n.data = t[successor].data;
       value = n.data;
       path[depth] = k;

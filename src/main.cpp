@@ -169,7 +169,9 @@ int main(int argc, char** argv) {
   // for a large tree: the user sees the last words at once.
   status = finish(status);
   if (!page_trouble.empty()) report(page_trouble);
-  quiz.finish();  // the score is the last thing said
+  // The score is the last thing said, on a line of its own even after a
+  // prompt typed at on the same terminal.
+  quiz.finish(isatty(STDOUT_FILENO) == 1 && !console().at_line_start());
   trace.reset();
   destroy_tree(root);
   root = nullptr;

@@ -27,8 +27,8 @@ class PictureShape {
 
   // Returns the node's mark: '!', '*', '=', '^', '>' or 0.
   char mark(const node* n) const {
-    if (n == picture_.unbalanced && (balance(n) == 2 || balance(n) == -2)) return '!';
-    if (n == picture_.fresh) return '*';
+    if (out_of_balance(n)) return '!';
+    if (fresh(n)) return '*';
     if (n == picture_.sought) return '=';
     if (rotated(n)) return '^';
     return on_path_.count(n) != 0 ? '>' : 0;
@@ -67,6 +67,16 @@ class PictureShape {
     const char* c = colour(n);
     return *c != '\0' ? c + label(n) + kPlainText : label(n);
   }
+  // Returns true when `n` is at +2 or -2 in the shape drawn, unless the
+  // picture hides the balance.
+  bool out_of_balance(const node* n) const {
+    return !picture_.hide_balance && (balance(n) == 2 || balance(n) == -2);
+  }
+  bool fresh(const node* n) const {
+    return std::find(picture_.fresh.begin(), picture_.fresh.end(), n) != picture_.fresh.end();
+  }
+  // Returns the levels of the subtree `n` as drawn: 0 when empty, 1 for a leaf.
+  int32_t levels(const node* n) const { return n == nullptr ? 0 : levels_.at(n); }
   bool rotated(const node* n) const {
     return std::find(picture_.rotated.begin(), picture_.rotated.end(), n) != picture_.rotated.end();
   }
@@ -85,8 +95,6 @@ class PictureShape {
     const bool stale = link != nullptr && link == picture_.replaced && from != picture_.replacement;
     return stale ? picture_.replacement : link;
   }
-  // Returns the levels of the subtree `n`: 0 when empty, 1 for a leaf.
-  int32_t levels(const node* n) const { return n == nullptr ? 0 : levels_.at(n); }
   int32_t measure(const node* n) {
     if (n == nullptr) return 0;
     const int32_t l = measure(left(n));

@@ -1,7 +1,12 @@
 // The --quiz: at each moment a learner should be able to predict, a question
 // on the controlling terminal, one line per answer, then whether it was right
 // and why, and at the end the score. The trace chooses the moments and knows
-// the answers; this asks, judges the text typed and keeps the score.
+// the answers; this asks, reads the text typed, judges it and keeps the score.
+//
+// Answers are read as a person means them: a value among words ("node 30"),
+// a case name among words, in any case of letters ("LL case", "left-right").
+// An answer that reads as nothing is asked once more, with a hint; an empty
+// one shows the answer. Everything said is wrapped to the terminal's width.
 #ifndef QUIZ_H_
 #define QUIZ_H_
 
@@ -11,16 +16,29 @@
 
 enum class QuestionKind { out_of_balance, rotation_case, successor, traversal };
 
-// Returns the case named by `text` ("LR", "left-right", "Left Right", ...)
-// as "LL", "LR", "RR" or "RL", or "" when it names none.
+// Returns the case named in `text` ("LR", "left-right", "Left Right", "the LR
+// case", ...) as "LL", "LR", "RR" or "RL", or "" when it names none or more
+// than one.
 std::string case_named(const std::string& text);
 
-// Reads `text` as values separated by blanks or commas; returns false when
-// anything else is in it.
+// Reads the whole numbers in `text`, whatever words, blanks or commas lie
+// between them; returns false when there is none.
 bool values_typed(const std::string& text, std::vector<int32_t>* values);
+
+// What an answer that names a node reads as: one value, none ("none", "no",
+// "nothing", among words), or neither.
+struct NodeAnswer {
+  enum class Kind { unreadable, none, value };
+  Kind kind = Kind::unreadable;
+  int32_t value = 0;
+};
+NodeAnswer node_named(const std::string& text);
 
 class Quiz {
  public:
+  // Says whether an answer can be read at all.
+  using Readable = bool (*)(const std::string& answer);
+
   Quiz() = default;
   ~Quiz();
   Quiz(const Quiz&) = delete;
@@ -33,21 +51,29 @@ class Quiz {
   // terminal's end or a failure.
   bool asking() const { return tty_ >= 0 && !stopped_; }
 
-  // Shows `before` (a picture, or ""), then `question`, and reads one line.
+  // Shows `before` (a picture, or ""), then `question`, and reads one line;
+  // when it is neither empty nor `readable`, says `hint` and asks once more.
   // Returns false, and asks nothing more, when the learner typed q or the
   // terminal ended; else `*answer` is the line without its outer blanks.
-  bool ask(const std::string& before, const std::string& question, std::string* answer);
+  bool ask(const std::string& before, const std::string& question, const std::string& hint,
+           Readable readable, std::string* answer);
 
-  // Says "right", or shows `right_answer` and `why` (after "wrong: ", or
-  // "answer: " when nothing was typed), and counts the answer under `kind`.
+  // Says "right" (followed by `note`, when there is one), or shows
+  // `right_answer` and `why` (after "wrong: ", or "answer: " when nothing was
+  // typed), and counts the answer under `kind`.
   void tell(QuestionKind kind, bool right, bool typed_nothing, const std::string& right_answer,
-            const std::string& why);
+            const std::string& why, const std::string& note = "");
 
-  // Writes the score, once: "quiz: R of N right" and a line per kind.
-  void finish();
+  // Writes the score, once, on a line of its own (after a line break when
+  // `mid_line`): "quiz: R of N right" and a line by kind of question. Until
+  // then, a signal that ends the program says it instead.
+  void finish(bool mid_line);
 
  private:
   void say(const std::string& text);
+  // Returns `text` wrapped to the terminal's width.
+  std::string wrapped(const std::string& text) const;
+  std::string score() const;
 
   int tty_ = -1;
   bool stopped_ = false;

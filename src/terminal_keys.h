@@ -1,14 +1,20 @@
-// Keys read one at a time from a terminal, for the --step player. The
-// terminal is raw (no line editing, no echo) only while a key is awaited, and
+// Keys read one at a time from a terminal, for the --step player, and lines
+// typed for the --quiz. The terminal is raw (no line editing of its own, no
+// echo) only while a key or a line is awaited, and
 // its modes are restored on every way out: the key, the end of the terminal,
 // every signal that ends the program and can be caught (Ctrl-C, SIGTERM,
 // SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, ...: each then ends it as it would
 // have), and Ctrl-Z, after which `fg` makes it raw again and draws the
-// prompt anew.
+// prompt anew (and the line typed so far).
 #ifndef TERMINAL_KEYS_H_
 #define TERMINAL_KEYS_H_
 
+#include <cstddef>
+#include <string>
 #include <string_view>
+
+// The most bytes a line read may hold; more are not taken.
+constexpr size_t kMaxLineBytes = 4096;
 
 enum class Key {
   next,    // Enter, Space, n, the right arrow
@@ -20,5 +26,11 @@ enum class Key {
 // Shows `prompt` on the terminal `tty`, waits for a key it knows (others
 // are ignored), wipes the prompt, and returns the key.
 Key read_key(int tty, std::string_view prompt);
+
+// Shows `prompt` on the terminal `tty` and reads one line into `*line`,
+// with the editing keys a terminal gives (erase, kill) and its echo, if it
+// echoes. Returns false, with what was typed, when the terminal ends (Ctrl-D
+// on an empty line, a hang-up, a failure).
+bool read_line(int tty, std::string_view prompt, std::string* line);
 
 #endif  // TERMINAL_KEYS_H_

@@ -17,6 +17,7 @@
 #include "console.h"
 #include "menu_choices.h"
 #include "node_pool.h"
+#include "picture_shape.h"
 #include "shell_quote.h"
 #include "svg_drawing.h"
 #include "trace_words.h"
@@ -230,30 +231,54 @@ std::string Trace::name(const node* n) const {
          (parent == top_ ? "the root" : std::to_string(parent->data)) + ")";
 }
 
-std::string Trace::place_of(const TreeEvent& unlinked) const {
-  const node* parent = unlinked.parent;
+std::string Trace::place_of(const TreeEvent& e) const {
+  const node* parent = e.parent;
   if (parent == nullptr) return "the root";
-  return std::string("the ") + (unlinked.went_left ? "left" : "right") + " child of " +
-         (parent == top_ ? "the root" : std::to_string(parent->data));
+  const std::string side = std::string("the ") + (e.went_left ? "left" : "right") + " child of ";
+  if (parent == took_value_) return side + "the node that took its value";
+  return side + (parent == top_ ? "the root" : std::to_string(parent->data));
 }
 
-std::string Trace::unbalanced_above(const node* lowest) const {
-  if (node_count_ > kMaxDrawnNodes) return "";
-  std::vector<std::string> named;
+std::string Trace::reached_after_copy(const TreeEvent& e) {
+  if (successor_ == nullptr) return "node " + name(e.subject);
+  const std::string value = std::to_string(e.subject->data);
+  if (e.subject == successor_) {
+    // Its parent is named by what it did rather than by the value the two
+    // now share.
+    return "the successor's own node, " + value +
+           (e.parent == took_value_ ? "" : " (" + place_of(e) + ")") + ",";
+  }
+  // Another node holding the successor's value lies above the successor's own
+  // node on the way down, and the deletion, going by value, stops there.
+  line("  going down that subtree for " + value +
+       ", the deletion stops at the first node holding " + value +
+       ", above the successor's own node, and removes that one instead: the values left "
+       "are the same");
+  return "node " + value + " (" + place_of(e) + ")";
+}
+
+std::vector<const node*> Trace::unbalanced_above(const node* lowest) const {
+  std::vector<const node*> found;
+  if (node_count_ > kMaxDrawnNodes) return found;
   for (const node* n : path_) {
     if (n == lowest) break;
     const int32_t balance = subtree_levels(n->left) - subtree_levels(n->right);
-    if (balance == 2 || balance == -2) {
-      named.insert(named.begin(),
-                   std::to_string(n->data) + " (balance factor " + signed_text(balance) + ")");
-    }
+    if (balance == 2 || balance == -2) found.insert(found.begin(), n);
   }
-  if (named.empty()) return "";
+  return found;
+}
+
+std::string Trace::listed_with_balance(const std::vector<const node*>& nodes) const {
   std::string text;
-  for (size_t i = 0; i < named.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    const node* n = nodes[i];
+    text += (i == 0                  ? ""
+             : i + 1 == nodes.size() ? " and "
+                                     : ", ") +
+            std::to_string(n->data) + " (balance factor " +
+            signed_text(subtree_levels(n->left) - subtree_levels(n->right)) + ")";
   }
-  return (named.size() == 1 ? "node " : "nodes ") + text + (named.size() == 1 ? " is" : " are");
+  return (nodes.size() == 1 ? "node " : "nodes ") + text + (nodes.size() == 1 ? " is" : " are");
 }
 
 template <typename Work>
@@ -279,10 +304,11 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   changed_ = false;
   shape_drawn_ = false;
   top_ = root;
-  fresh_ = nullptr;
-  unbalanced_ = nullptr;
+  fresh_.clear();
   sought_ = nullptr;
-  leaving_successor_ = nullptr;
+  successor_ = nullptr;
+  took_value_ = nullptr;
+  told_unbalanced_.clear();
   balance_asked_ = false;
   choice_ = pass.choice_read ? pass.choice : 0;
   operation_.clear();
@@ -354,7 +380,7 @@ void Trace::narrate(const TreeEvent& e) {
       ++node_count_;
       changed_ = true;
       shape_drawn_ = false;
-      fresh_ = e.subject;
+      fresh_.assign(1, e.subject);
       break;
     case Kind::allocation_failed:
       line("  no memory for a new node: the tree is unchanged");
@@ -386,13 +412,14 @@ void Trace::narrate(const TreeEvent& e) {
            side + " child " + name(e.other) +
            (e.value == e.other->data ? ", as equal values do" : "") + ": " + side + "-" + went +
            " case, " + (single ? "single" : "double") + " rotation");
-      const std::string above = unbalanced_above(e.subject);
+      const std::vector<const node*> above = unbalanced_above(e.subject);
       if (!above.empty()) {
-        line("  " + above + " out of balance too: repairing " + std::to_string(e.subject->data) +
-             " mends " + (above.find(" and ") != std::string::npos ? "them" : "it") +
+        line("  " + listed_with_balance(above) + " out of balance too: repairing " +
+             std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
              ", since its subtree gets back the height it had before the insertion");
       }
-      unbalanced_ = e.subject;
+      told_unbalanced_ = above;
+      told_unbalanced_.push_back(e.subject);
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
     }
@@ -407,26 +434,33 @@ void Trace::narrate(const TreeEvent& e) {
            heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
            " has balance factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
            " case, " + (single ? "single" : "double") + " rotation");
-      unbalanced_ = e.subject;
+      told_unbalanced_.push_back(e.subject);
       shape_drawn_ = false;
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
     }
     case Kind::successor_copied: {
       ask_successor(e);
+      const std::string who = reached_after_copy(e);
       tags_.erase(e.subject);  // its value changes
-      fresh_ = e.subject;
+      fresh_.push_back(e.subject);
       std::string successor_path;
       for (const node* n = e.subject->right; n != nullptr; n = n->left) {
-        successor_path += (successor_path.empty() ? "" : " -> ") + std::to_string(n->data);
+        successor_path += (successor_path.empty() ? "" : " -> ") + name(n);
+      }
+      // The deletion goes on down the right subtree by value, which marks the
+      // way it really takes.
+      const int32_t s = e.other->data;
+      bool found = false;
+      for (const node* n : descent(e.subject->right, s, PathKind::deletion, &found)) {
         path_.push_back(n);
       }
-      const std::string successor = std::to_string(e.other->data);
-      line("  node " + name(e.subject) +
-           " has a right child, so it takes the value of its in-order successor " + successor +
-           ", the leftmost node of its right subtree (path " + successor_path +
-           "); the successor's own node then leaves that subtree");
-      leaving_successor_ = e.other;
+      const std::string successor = std::to_string(s);
+      line("  " + who + " has a right child, so it takes the value of its in-order successor " +
+           successor + ", the leftmost node of its right subtree (path " + successor_path +
+           "); then " + successor + " is deleted from that subtree");
+      successor_ = e.other;
+      took_value_ = e.subject;
       break;
     }
     case Kind::unlinked:
@@ -434,13 +468,7 @@ void Trace::narrate(const TreeEvent& e) {
       changed_ = true;
       shape_drawn_ = false;
       {
-        // After a successor's copy two nodes hold its value: the one that
-        // leaves is named by its place.
-        const std::string who = e.subject == leaving_successor_
-                                    ? "the successor's own node, " +
-                                          std::to_string(e.subject->data) + " (" + place_of(e) +
-                                          "),"
-                                    : "node " + name(e.subject);
+        const std::string who = reached_after_copy(e);
         if (e.other == nullptr) {
           line("  " + who + " is a leaf: it is removed");
         } else {
@@ -534,11 +562,40 @@ bool Trace::draw_now(const node* replaced, const node* replacement, const std::s
   picture.replaced = replaced;
   picture.replacement = replacement;
   picture.fresh = fresh_;
-  picture.unbalanced = unbalanced_;
   picture.rotated = rotated_;
   picture.sought = sought_;
+  tell_unbalanced(picture);
   draw(picture, what);
   return true;
+}
+
+void Trace::tell_unbalanced(const Picture& picture) {
+  const PictureShape shape(picture);
+  std::vector<const node*> pending = {shape.root()};
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    if (n == nullptr) continue;
+    pending.push_back(shape.right(n));
+    pending.push_back(shape.left(n));
+    if (!shape.out_of_balance(n) ||
+        std::find(told_unbalanced_.begin(), told_unbalanced_.end(), n) != told_unbalanced_.end()) {
+      continue;
+    }
+    told_unbalanced_.push_back(n);
+    const std::string heights = "(left height " + std::to_string(shape.levels(shape.left(n))) +
+                                ", right height " + std::to_string(shape.levels(shape.right(n))) +
+                                ")";
+    const std::string balance = signed_text(shape.balance(n));
+    if (std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end()) {
+      // The middle of a double rotation.
+      line("  for the moment " + std::to_string(n->data) + " is at " + balance + " itself " +
+           heights + ": the second rotation mends it");
+    } else {
+      line("  node " + name(n) + " is now at " + balance + " too " + heights +
+           ": the repair below left its subtree a level shorter, so the repair goes on up to it");
+    }
+  }
 }
 
 void Trace::after_action(const MenuPass& pass, const node* root, void* self) {

@@ -104,13 +104,20 @@ class Trace {
   // Returns how `n` is named: its value, with its place when another node
   // holds the same value ("35 (the left child of 50)").
   std::string name(const node* n) const;
-  // Returns where the node an `unlinked` event removes was: "the root",
-  // "the left child of 50".
-  std::string place_of(const TreeEvent& unlinked) const;
+  // Returns where the subject of an `unlinked` or `successor_copied` event
+  // is: "the root", "the left child of 50".
+  std::string place_of(const TreeEvent& e) const;
+  // Returns how the subject of `e` is named; after a successor's value was
+  // taken, says first why the deletion reached another node holding that
+  // value when it is not the successor's own.
+  std::string reached_after_copy(const TreeEvent& e);
   // Returns the nodes above `lowest` on the path that are out of balance in
-  // the tree as it stands, with the verb: "node 2 (balance factor -2) is",
-  // "" for none.
-  std::string unbalanced_above(const node* lowest) const;
+  // the tree as it stands, the nearest to it first.
+  std::vector<const node*> unbalanced_above(const node* lowest) const;
+  // Returns "node 2 (balance factor -2) is", "nodes 5 (...) and 2 (...) are".
+  std::string listed_with_balance(const std::vector<const node*>& nodes) const;
+  // Tells of the nodes at +2 or -2 in `picture` that nothing said yet.
+  void tell_unbalanced(const Picture& picture);
   // The quiz's questions (trace_quiz.cpp), each asked only while a quiz is.
   // Which node is out of balance now: `lowest`, or none for nullptr. Asked
   // once per operation.
@@ -173,13 +180,14 @@ class Trace {
   std::unordered_map<int32_t, int> last_tag_;
 
   // The pass under way.
-  bool changed_ = false;                     // the pass changed the tree
-  bool shape_drawn_ = false;                 // the last picture shows the final shape
-  const node* top_ = nullptr;                // the root as it stands, rotations included
-  const node* fresh_ = nullptr;              // the new leaf, or the node that took a value
-  const node* unbalanced_ = nullptr;         // the node being repaired
-  const node* sought_ = nullptr;             // the node found by a search, or to delete
-  const node* leaving_successor_ = nullptr;  // the successor whose node leaves
+  bool changed_ = false;                      // the pass changed the tree
+  bool shape_drawn_ = false;                  // the last picture shows the final shape
+  const node* top_ = nullptr;                 // the root as it stands, rotations included
+  std::vector<const node*> fresh_;            // the new leaf, or the nodes that took a value
+  const node* sought_ = nullptr;              // the node found by a search, or to delete
+  const node* successor_ = nullptr;           // the successor whose value was just taken
+  const node* took_value_ = nullptr;          // the node that took it
+  std::vector<const node*> told_unbalanced_;  // nodes at +2 or -2 already told of
   bool balance_asked_ = false;
   int32_t choice_ = 0;     // the pass's menu choice, 0 when unreadable
   std::string operation_;  // "insert 30", "search 5", "inorder", ...

@@ -17,6 +17,27 @@ void values_in_order(const node* n, int32_t choice, std::vector<int32_t>* out) {
   if (choice == 6) out->push_back(n->data);
 }
 
+bool names_a_node(const std::string& answer) {
+  return node_named(answer).kind != NodeAnswer::Kind::unreadable;
+}
+bool names_a_case(const std::string& answer) { return !case_named(answer).empty(); }
+bool names_one_value(const std::string& answer) {
+  return node_named(answer).kind == NodeAnswer::Kind::value;
+}
+bool names_values(const std::string& answer) {
+  std::vector<int32_t> values;
+  return values_typed(answer, &values);
+}
+
+// Returns "5", "5 and 10", "5, 10 and 20".
+std::string values_listed(const std::vector<const node*>& nodes) {
+  std::string text;
+  for (size_t i = 0; i < nodes.size(); ++i) {
+    text += (i == 0 ? "" : i + 1 == nodes.size() ? " and " : ", ") + std::to_string(nodes[i]->data);
+  }
+  return text;
+}
+
 }  // namespace
 
 std::string Trace::drawing_for_question(Picture picture) const {
@@ -38,25 +59,44 @@ void Trace::ask_balance(const node* lowest) {
   hidden.hide_balance = true;
   std::string answer;
   if (!quiz_->ask(drawing_for_question(hidden),
-                  "? which node is out of balance now (its value, or none): ", &answer)) {
+                  "? which node is out of balance now (its value, or none): ",
+                  "(type one value, such as 30, or none)", names_a_node, &answer)) {
     return;
   }
-  std::string right_answer = "none";
-  std::string why = "every balance factor is -1, 0 or +1";
-  bool right = false;
+  const NodeAnswer named = node_named(answer);
   if (lowest == nullptr) {
-    right = answer == "none" || answer == "None" || answer == "NONE";
-  } else {
-    right_answer = std::to_string(lowest->data);
-    const int32_t left = subtree_levels(lowest->left), right_levels = subtree_levels(lowest->right);
-    why = std::string("its ") + (left > right_levels ? "left" : "right") +
-          " subtree is two levels taller than its " + (left > right_levels ? "right" : "left") +
-          " (left height " + std::to_string(left) + ", right height " +
-          std::to_string(right_levels) + "), and no node below it is out of balance";
-    std::vector<int32_t> typed;
-    right = values_typed(answer, &typed) && typed.size() == 1 && typed[0] == lowest->data;
+    quiz_->tell(QuestionKind::out_of_balance, named.kind == NodeAnswer::Kind::none, answer.empty(),
+                "none", "every balance factor is -1, 0 or +1");
+    return;
   }
-  quiz_->tell(QuestionKind::out_of_balance, right, answer.empty(), right_answer, why);
+  // Any node at +2 or -2 is a right answer; the repair starts at the lowest.
+  const std::vector<const node*> above = unbalanced_above(lowest);
+  const std::string low = std::to_string(lowest->data);
+  bool right = false, right_above = false;
+  if (named.kind == NodeAnswer::Kind::value) {
+    right = named.value == lowest->data;
+    for (const node* n : above) right_above = right_above || (!right && named.value == n->data);
+  }
+  std::string note;
+  if (right_above) {
+    note = std::to_string(named.value) +
+           " is out of balance; the repair starts at the lowest "
+           "node out of balance, " +
+           low + ", and mending it mends " + std::to_string(named.value) + " too";
+  }
+  const int32_t left = subtree_levels(lowest->left), right_levels = subtree_levels(lowest->right);
+  std::string why = std::string("its ") + (left > right_levels ? "left" : "right") +
+                    " subtree is two levels taller than its " +
+                    (left > right_levels ? "right" : "left") + " (left height " +
+                    std::to_string(left) + ", right height " + std::to_string(right_levels) +
+                    "), and no node below it is out of balance";
+  if (!above.empty()) {
+    why += "; " + values_listed(above) + " above it " + (above.size() > 1 ? "are" : "is") +
+           " out of balance too, and mending " + low + " mends " +
+           (above.size() > 1 ? "them" : "it");
+  }
+  quiz_->tell(QuestionKind::out_of_balance, right || right_above, answer.empty(),
+              above.empty() ? low : low + " (or " + values_listed(above) + ")", why, note);
 }
 
 void Trace::ask_case(const TreeEvent& e) {
@@ -78,7 +118,10 @@ void Trace::ask_case(const TreeEvent& e) {
           signed_text(e.child_balance);
   }
   std::string answer;
-  if (!quiz_->ask("", "? which case is it (LL, LR, RR or RL): ", &answer)) return;
+  if (!quiz_->ask("", "? which case is it (LL, LR, RR or RL): ", "(type LL, LR, RR or RL)",
+                  names_a_case, &answer)) {
+    return;
+  }
   quiz_->tell(QuestionKind::rotation_case, case_named(answer) == right_answer, answer.empty(),
               right_answer, why);
 }
@@ -86,15 +129,32 @@ void Trace::ask_case(const TreeEvent& e) {
 void Trace::ask_successor(const TreeEvent& e) {
   if (quiz_ == nullptr || !quiz_->asking() || node_count_ > kMaxDrawnNodes) return;
   send_block();
+  // The first question follows the picture of the deletion's start; one that
+  // follows another copy comes with the tree as that copy left it.
+  std::string before;
+  if (took_value_ != nullptr) {
+    Picture now;
+    now.root = top_;
+    now.fresh = fresh_;
+    now.path = path_;
+    now.sought = e.subject;
+    before = drawing_for_question(now);
+  }
   std::string answer;
-  if (!quiz_->ask("", "? which value takes its place (its in-order successor): ", &answer)) {
+  if (!quiz_->ask(
+          before,
+          "? which value takes the place of " + name(e.subject) + " (its in-order successor): ",
+          "(type one value, such as 30)", names_one_value, &answer)) {
     return;
   }
-  std::vector<int32_t> typed;
-  const bool right = values_typed(answer, &typed) && typed.size() == 1 && typed[0] == e.other->data;
-  quiz_->tell(QuestionKind::successor, right, answer.empty(), std::to_string(e.other->data),
-              "the leftmost node of the right subtree of " + std::to_string(e.subject->data) +
-                  " holds the smallest value above it");
+  const NodeAnswer named = node_named(answer);
+  const int32_t s = e.other->data;
+  const bool right = named.kind == NodeAnswer::Kind::value && named.value == s;
+  const std::string n = std::to_string(e.subject->data);
+  quiz_->tell(QuestionKind::successor, right, answer.empty(), std::to_string(s),
+              "the leftmost node of the right subtree of " + n + " holds " +
+                  (s == e.subject->data ? "the smallest value there, " + n + ", equal to its own"
+                                        : "the smallest value greater than " + n));
 }
 
 void Trace::ask_traversal(int32_t choice, const node* root) {
@@ -108,7 +168,8 @@ void Trace::ask_traversal(int32_t choice, const node* root) {
   plain.root = root;
   std::string answer;
   if (!quiz_->ask(drawing_for_question(plain),
-                  std::string("? type the ") + kOrders[choice - 4] + " traversal: ", &answer)) {
+                  std::string("? type the ") + kOrders[choice - 4] + " traversal: ",
+                  "(type the values in order, such as 1 2 3)", names_values, &answer)) {
     return;
   }
   std::vector<int32_t> want, typed;

@@ -196,7 +196,7 @@ class DotWriter {
         return;
       }
       const std::string them = "n" + std::to_string(next);
-      const bool bold = shape_.on_path(n) && (shape_.on_path(c) || c == shape_.picture().fresh);
+      const bool bold = shape_.on_path(n) && (shape_.on_path(c) || shape_.fresh(c));
       *out += "  " + me + " -> " + them + (bold ? " [penwidth=3]" : "") + ";\n";
       next = nodes(c, next, out);
     };

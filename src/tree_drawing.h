@@ -21,16 +21,15 @@ std::string signed_text(int32_t v);
 // shows, and draws the link to `replaced` as leading to `replacement`.
 //
 // Marks, in text before the label and in colour when `colour` is set:
-//   '!' the unbalanced node, while it is out of balance; '*' the fresh node
-//   (the new leaf, or the node that took its successor's value); '=' the
+//   '!' a node out of balance (+2 or -2 in the picture's shape); '*' a
+//   fresh node (the new leaf, or a node that took its successor's value); '=' the
 //   node holding the value sought (a search's find, the node to delete); '^'
 //   a node a rotation moved; '>' the other nodes of the path.
 struct Picture {
   const node* root = nullptr;
   const node* replaced = nullptr;     // a rotated subtree's old root, whose parent's
   const node* replacement = nullptr;  // link still leads to it; its new root
-  const node* fresh = nullptr;
-  const node* unbalanced = nullptr;
+  std::vector<const node*> fresh;
   std::vector<const node*> path;     // the operation's path from the root
   std::vector<const node*> rotated;  // filled in Graphviz pictures
   std::vector<const node*> visits;   // a traversal's order: "3:30[0]" is visited third

@@ -26,13 +26,15 @@ struct TreeEvent {
     // heavy side, whose balance factor `child_balance` picks the rotation.
     delete_imbalance,
     // `subject`, holding `value`, has a right child and takes the value of
-    // its in-order successor `other`; that value is deleted further down.
+    // its in-order successor `other`; that value is then deleted from the
+    // right subtree, as a value: the first node holding it on the way down
+    // is the next event's subject, which need not be `other`.
     successor_copied,
     // `subject`, holding `value`, has no right child and leaves the tree; its
-    // left child `other` (possibly nullptr) takes its place. `parent` is the
-    // node it hangs from (nullptr for the root), `went_left` whether it is
-    // that node's left child.
+    // left child `other` (possibly nullptr) takes its place.
     unlinked,
+    // For these two, `parent` is the node `subject` hangs from (nullptr for
+    // the root), and `went_left` whether it is that node's left child.
   };
   Kind kind;
   const node* subject;

@@ -396,7 +396,7 @@ const std::vector<std::string> kQuizQuestions = {
     kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode,
     kWhichCase,
     // Within one operation: the successor first, then the node, then the case.
-    "? which value takes its place (its in-order successor): ", kWhichNode, kWhichCase,
+    "? which value takes the place of 4 (its in-order successor): ", kWhichNode, kWhichCase,
     "? type the in-order traversal: "};
 
 std::vector<std::string> quiz_args() { return {"--quiz", "--color=never"}; }
@@ -455,13 +455,16 @@ TEST(Quiz, WrongAnswersAreToldWhy) {
                     "RL", "1 0 -1 2 3 5 6"});
   EXPECT_EQ(run.finish(), 1);
   for (const char* why :
-       {"wrong: 1: its left subtree is two levels taller than its right (left height 2, right "
-        "height 0), and no node below it is out of balance\n",
+       {// Three nodes out of balance at once, wrapped with the narration's indent.
+        "wrong: 1 (or 2 and 4): its left subtree is two levels taller than its right\n"
+        "  (left height 2, right height 0), and no node below it is out of balance; 2 and\n"
+        "  4 above it are out of balance too, and mending 1 mends them\n",
         "wrong: LL: 1 leans left, and -1 went left at its left child 0\n",
-        "wrong: 5: the leftmost node of the right subtree of 4 holds the smallest value above it\n",
+        "wrong: 5: the leftmost node of the right subtree of 4 holds the smallest value\n"
+        "  greater than 4\n",
         "wrong: LL: 5 leans left, and its left child 2 has balance factor +1\n",
-        "wrong: -1 0 1 2 3 5 6: in-order visits the left subtree, then the node, then the right "
-        "subtree, at every node\n"}) {
+        "wrong: -1 0 1 2 3 5 6: in-order visits the left subtree, then the node, then the\n"
+        "  right subtree, at every node\n"}) {
     EXPECT_NE(run.seen().find(why), std::string::npos) << why;
   }
   // The node out of balance is asked about with its factors hidden.
@@ -509,7 +512,7 @@ TEST(Quiz, EveryCaseEveryOrderAndTheSuccessorAreJudgedRightAndWrong) {
   // Each lesson asks one kind of question (and which node is out of balance,
   // left unanswered); the answers given to that kind must be scored as the
   // tree's own rotation, successor or order would score them.
-  const std::string successor = "? which value takes its place (its in-order successor): ";
+  const std::string successor = "(its in-order successor): ";
   struct Case {
     const char* name;
     const char* lesson;

@@ -177,26 +177,34 @@ TEST(Trace, NarratesEveryDeletionCase) {
        inserts({2, 1, 3}) + "2 2",
        {"delete 2: path 2 (equal): found",
         "  node 2 has a right child, so it takes the value of its in-order successor 3, the "
-        "leftmost node of its right subtree (path 3); the successor's own node then leaves that "
-        "subtree",
-        "  the successor's own node, 3 (the right child of the root), is a leaf: it is removed"}},
-      {"successor copied twice, equal values named by place",
+        "leftmost node of its right subtree (path 3); then 3 is deleted from that subtree",
+        "  the successor's own node, 3, is a leaf: it is removed"}},
+      {"successor copied twice",
        inserts({3, 1, 4, 2, 5}) + "2 3",
        {"delete 3: path 3 (equal): found",
         "  node 3 has a right child, so it takes the value of its in-order successor 4, the "
-        "leftmost node of its right subtree (path 4); the successor's own node then leaves that "
-        "subtree",
-        "  node 4 (the right child of the root) has a right child, so it takes the value of its "
-        "in-order successor 5, the leftmost node of its right subtree (path 5); the successor's "
-        "own node then leaves that subtree",
-        "  the successor's own node, 5 (the right child of 5), is a leaf: it is removed"}},
+        "leftmost node of its right subtree (path 4); then 4 is deleted from that subtree",
+        "  the successor's own node, 4, has a right child, so it takes the value of its in-order "
+        "successor 5, the leftmost node of its right subtree (path 5); then 5 is deleted from "
+        "that subtree",
+        "  the successor's own node, 5, is a leaf: it is removed"}},
       {"a successor two steps down",
        inserts({20, 10, 30, 25}) + "2 20",
        {"delete 20: path 20 (equal): found",
         "  node 20 has a right child, so it takes the value of its in-order successor 25, the "
-        "leftmost node of its right subtree (path 30 -> 25); the successor's own node then leaves "
-        "that subtree",
+        "leftmost node of its right subtree (path 30 -> 25); then 25 is deleted from that "
+        "subtree",
         "  the successor's own node, 25 (the left child of 30), is a leaf: it is removed"}},
+      {"the successor's value met above its own node",
+       inserts({5, 8, 3, 8}) + "2 5",
+       {"delete 5: path 5 (equal): found",
+        "  node 5 has a right child, so it takes the value of its in-order successor 8, the "
+        "leftmost node of its right subtree (path 8 (the right child of the root) -> 8 (the "
+        "left child of 8)); then 8 is deleted from that subtree",
+        "  going down that subtree for 8, the deletion stops at the first node holding 8, above "
+        "the successor's own node, and removes that one instead: the values left are the same",
+        "  node 8 (the right child of the node that took its value) has no right child: it is "
+        "removed, and its left child 8 takes its place"}},
       {"the left child takes the place",
        inserts({2, 1}) + "2 2",
        {"delete 2: path 2 (equal): found",
@@ -649,9 +657,8 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   Picture picture;
   picture.root = root;
   picture.path = {root, root->right};
-  picture.fresh = root->right;
+  picture.fresh = {root->right};
   picture.sought = root->left;
-  picture.unbalanced = root;  // repaired: at 0 it is no longer marked
   const std::string plain = draw_top_down(picture, 80);
   EXPECT_EQ(plain, "   >2[0]\n  /     \\\n=1[0] *3[0]\n");
   picture.colour = true;
@@ -661,13 +668,16 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
                                             "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
   EXPECT_EQ(draw_sideways(picture), yellow + ">2[0]" + off + "\n+-L " + blue + "=1[0]" + off +
                                         "\n`-R " + green + "*3[0]" + off + "\n");
-  // Out of balance, in red; and a node a rotation moved, in cyan.
+  // Out of balance, in red, unless the balance is hidden; and a node a
+  // rotation moved, in cyan.
   node* const chain = create(3);
   chain->left = create(2);
   chain->left->left = create(1);
   Picture leaning;
   leaning.root = chain;
-  leaning.unbalanced = chain;
+  leaning.hide_balance = true;
+  EXPECT_EQ(draw_sideways(leaning), "3[?]\n+-L 2[?]\n| +-L 1[?]\n| `-R -\n`-R -\n");
+  leaning.hide_balance = false;
   leaning.rotated = {chain->left->left};
   leaning.colour = true;
   EXPECT_EQ(draw_sideways(leaning), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +

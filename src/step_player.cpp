@@ -4,10 +4,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include "descriptors.h"
 #include "terminal_keys.h"
+#include "trace_terminal.h"
+
+namespace {
+
+// Returns the pause's prompt in the most words that leave the cursor on the
+// line: a prompt that wrapped could not be wiped whole.
+std::string prompt_for(int step, bool again, size_t width) {
+  const std::string shown = "step " + std::to_string(step) + (again ? " (again)" : "") + ": ";
+  for (const char* keys : {"Enter next, b back, q run to the end", "Enter, b back, q end"}) {
+    if (shown.size() + std::strlen(keys) < width) return shown + keys;
+  }
+  return shown + "Enter/b/q";
+}
+
+}  // namespace
 
 StepPlayer::~StepPlayer() {
   if (tty_ >= 0) close(tty_);
@@ -47,9 +63,7 @@ void StepPlayer::after_picture(int step, const std::string& page) noexcept {
     for (;;) {
       const bool again = at != newest;
       const int shown_step = history_.empty() ? step : history_[at].step;
-      const std::string prompt = "step " + std::to_string(shown_step) + (again ? " (again)" : "") +
-                                 ": Enter next, b back, q run to the end";
-      switch (read_key(tty_, prompt)) {
+      switch (read_key(tty_, prompt_for(shown_step, again, trace_width(nullptr, tty_)))) {
         case Key::next:
           if (!again) return;
           show_again(history_[++at]);

@@ -252,7 +252,7 @@ std::string Trace::reached_after_copy(const TreeEvent& e) {
   // node on the way down, and the deletion, going by value, stops there.
   line("  going down that subtree for " + value +
        ", the deletion stops at the first node holding " + value +
-       ", above the successor's own node, and removes that one instead: the values left "
+       ", above the successor's own node, and deletes that node instead: the values left "
        "are the same");
   return "node " + value + " (" + place_of(e) + ")";
 }
@@ -442,8 +442,10 @@ void Trace::narrate(const TreeEvent& e) {
     case Kind::successor_copied: {
       ask_successor(e);
       const std::string who = reached_after_copy(e);
-      tags_.erase(e.subject);  // its value changes
-      fresh_.push_back(e.subject);
+      if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
+        tags_.erase(e.subject);
+        fresh_.push_back(e.subject);
+      }
       std::string successor_path;
       for (const node* n = e.subject->right; n != nullptr; n = n->left) {
         successor_path += (successor_path.empty() ? "" : " -> ") + name(n);

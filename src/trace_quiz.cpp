@@ -143,7 +143,7 @@ void Trace::ask_successor(const TreeEvent& e) {
   std::string answer;
   if (!quiz_->ask(
           before,
-          "? which value takes the place of " + name(e.subject) + " (its in-order successor): ",
+          "? which value takes the place of " + name(e.subject) + ", its in-order successor: ",
           "(type one value, such as 30)", names_one_value, &answer)) {
     return;
   }

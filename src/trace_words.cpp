@@ -76,6 +76,25 @@ std::vector<std::string> unbreakable_pieces(const std::string& text, size_t from
   return pieces;
 }
 
+// Returns true when `piece` is a comparison or place in parentheses, kept
+// whole, which stays on the line of the node before it where both fit.
+bool is_parenthesis(const std::string& piece) {
+  return piece[0] == '(' && piece.find(')') != std::string::npos;
+}
+
+// Returns the pieces grouped into the runs that a line keeps together where
+// a line can hold them: "-> 10 (equal)", "12 (equal, left)".
+std::vector<std::vector<std::string>> kept_together(const std::vector<std::string>& pieces) {
+  std::vector<std::vector<std::string>> runs;
+  bool after_arrow = false;
+  for (const std::string& piece : pieces) {
+    if (runs.empty() || !(after_arrow || is_parenthesis(piece))) runs.emplace_back();
+    runs.back().push_back(piece);
+    after_arrow = piece == "->";
+  }
+  return runs;
+}
+
 }  // namespace
 
 std::string wrap(const std::string& text, size_t width) {
@@ -84,7 +103,7 @@ std::string wrap(const std::string& text, size_t width) {
   const std::string hanging(first_indent + 2, ' ');
   std::string out, line = text.substr(0, first_indent);
   bool line_has_word = false;
-  for (const std::string& piece : unbreakable_pieces(text, first_indent)) {
+  const auto put = [&](const std::string& piece) {
     if (line_has_word && line.size() + 1 + piece.size() > width) {
       out += line + "\n";
       line = hanging;
@@ -93,6 +112,16 @@ std::string wrap(const std::string& text, size_t width) {
     if (line_has_word) line += ' ';
     line += piece;
     line_has_word = true;
+  };
+  for (const std::vector<std::string>& run :
+       kept_together(unbreakable_pieces(text, first_indent))) {
+    std::string whole;
+    for (const std::string& piece : run) whole += (whole.empty() ? "" : " ") + piece;
+    if (hanging.size() + whole.size() <= width) {
+      put(whole);
+    } else {
+      for (const std::string& piece : run) put(piece);
+    }
   }
   return out + line + "\n";
 }

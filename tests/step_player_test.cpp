@@ -14,10 +14,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,15 +36,15 @@ class LessonOnTerminal {
   // Runs the program on the lesson; with `typed`, standard input and output
   // are the terminal too, and the lesson is typed there instead. Standard
   // output goes to /dev/null, or to `output_file`; either standard stream
-  // may be closed instead.
+  // may be closed instead. The terminal is `columns` wide.
   explicit LessonOnTerminal(const std::string& lesson, bool output_closed = false,
                             std::vector<std::string> args = {"--trace", "--step", "--color=never"},
                             bool typed = false, bool input_closed = false,
-                            const std::string& output_file = "") {
+                            const std::string& output_file = "", unsigned short columns = 80) {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
     winsize size{};
-    size.ws_col = 80;
+    size.ws_col = columns;
     size.ws_row = 24;
     ioctl(master_, TIOCSWINSZ, &size);
     const std::string slave_name = ptsname(master_);
@@ -396,7 +398,7 @@ const std::vector<std::string> kQuizQuestions = {
     kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode,
     kWhichCase,
     // Within one operation: the successor first, then the node, then the case.
-    "? which value takes the place of 4 (its in-order successor): ", kWhichNode, kWhichCase,
+    "? which value takes the place of 4, its in-order successor: ", kWhichNode, kWhichCase,
     "? type the in-order traversal: "};
 
 std::vector<std::string> quiz_args() { return {"--quiz", "--color=never"}; }
@@ -512,7 +514,7 @@ TEST(Quiz, EveryCaseEveryOrderAndTheSuccessorAreJudgedRightAndWrong) {
   // Each lesson asks one kind of question (and which node is out of balance,
   // left unanswered); the answers given to that kind must be scored as the
   // tree's own rotation, successor or order would score them.
-  const std::string successor = "(its in-order successor): ";
+  const std::string successor = ", its in-order successor: ";
   struct Case {
     const char* name;
     const char* lesson;
@@ -594,6 +596,194 @@ TEST(Quiz, TypedDialogueAndQuizShareOneTerminal) {
       "quiz: 1 of 1 right\n"
       "out of balance 1 of 1, cases 0 of 0, successors 0 of 0, traversals 0 of 0\n";
   EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score) << run.seen();
+}
+
+TEST(Quiz, AnswersAreReadAsMeantAndEveryNodeOutOfBalanceIsRight) {
+  // Each lesson's questions answered in turn (Enter for any past the
+  // answers); what the quiz must then have said, in order.
+  struct Case {
+    const char* name;
+    std::string lesson;
+    std::vector<std::string> answers;
+    std::vector<std::string> said;
+  };
+  const std::string value_hint = "(type one value, such as 30, or none)\n" + kWhichNode;
+  const std::vector<Case> cases = {
+      {"words around the answers",
+       "1 3 y 1 2 y 1 1 y 7",
+       {"None of them", "no", "node 3", "the LL case"},
+       {"quiz: 4 of 4 right\n"}},
+      {"letters in any case, sides as words",
+       "1 3 y 1 1 y 1 2 y 7",
+       {"NOTHING", "nOnE", "it is 3", "Left-RIGHT"},
+       {"quiz: 4 of 4 right\n"}},
+      {"a higher node out of balance is right too",
+       kQuizLesson,
+       {"none", "none", "none", "none", "none", "none", "none", "4"},
+       {"right: 4 is out of balance; the repair starts at the lowest node out of balance,\n"
+        "  1, and mending it mends 4 too\n"}},
+      {"a node in balance is wrong, and the others are named",
+       kQuizLesson,
+       {"none", "none", "none", "none", "none", "none", "none", "0"},
+       {"wrong: 1 (or 2 and 4): "}},
+      {"nothing readable: asked once more, with a hint",
+       "1 3 y 7",
+       {"what?", "none"},
+       {value_hint, "right\n", "quiz: 1 of 1 right\n"}},
+      {"nothing readable twice: wrong",
+       "1 3 y 7",
+       {"what?", "dunno"},
+       {value_hint, "wrong: none: "}},
+      {"two values are no answer", "1 3 y 7", {"3 or none", "none"}, {value_hint, "right\n"}},
+      {"two cases are no answer",
+       "1 3 y 1 2 y 1 1 y 7",
+       {"", "", "", "LL or LR", "LL"},
+       {"(type LL, LR, RR or RL)\n" + kWhichCase, "right\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run(c.lesson, false, quiz_args());
+    size_t next = 0;
+    while (run.await_any({"): ", "traversal: ", "successor: "}, 1000)) {
+      run.type((next < c.answers.size() ? c.answers[next] : "") + "\n");
+      ++next;
+    }
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_GE(next, c.answers.size());
+    size_t at = 0;
+    for (const std::string& text : c.said) {
+      at = run.seen().find(text, at);
+      ASSERT_NE(at, std::string::npos) << text << "\n" << run.seen();
+    }
+  }
+}
+
+TEST(Quiz, EachSuccessorQuestionNamesItsNodeAndShowsItsPicture) {
+  // Deleting 5 copies 6 into the root; 6 has a right child, so its own node
+  // takes 7: two questions, the second with the tree as the first copy left
+  // it, the node it is about marked.
+  LessonOnTerminal run("1 5 y 1 3 y 1 6 y 1 7 y 2 5 y 7", false, quiz_args());
+  const std::string first = "? which value takes the place of 5, its in-order successor: ";
+  const std::string second =
+      "? which value takes the place of 6 (the right child of the root), its in-order\n"
+      "  successor: ";
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+    run.type("none\n");
+  }
+  ASSERT_TRUE(run.await_any({first}, 5000));
+  const size_t asked_first = run.seen().size();
+  run.type("6\n");
+  ASSERT_TRUE(run.await_any({second}, 5000)) << run.seen();
+  const std::string between = run.seen().substr(asked_first);
+  EXPECT_EQ(between.rfind("right\n", 0), 0u) << between;
+  EXPECT_NE(between.find("*6[-1]"), std::string::npos) << between;  // the root, which took 6
+  EXPECT_NE(between.find("=6[-1]"), std::string::npos) << between;  // the node asked about
+  run.type("7\n");
+  ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+  run.type("none\n");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_NE(run.seen().find("quiz: 7 of 7 right\n"), std::string::npos) << run.seen();
+}
+
+TEST(Quiz, TheScoreIsSaidHoweverTheRunEnds) {
+  const std::string score =
+      "quiz: 1 of 1 right\n"
+      "out of balance 1 of 1, cases 0 of 0, successors 0 of 0, traversals 0 of 0\n";
+  struct Case {
+    const char* name;
+    void (*leave)(LessonOnTerminal&);
+    int status;
+  };
+  const Case cases[] = {
+      {"Ctrl-C", [](LessonOnTerminal& r) { r.type("\x03"); }, 128 + SIGINT},
+      {"SIGTERM", [](LessonOnTerminal& r) { r.signal_job(SIGTERM); }, 128 + SIGTERM},
+      {"SIGHUP", [](LessonOnTerminal& r) { r.signal_job(SIGHUP); }, 128 + SIGHUP},
+      {"Ctrl-D", [](LessonOnTerminal& r) { r.type("\x15\x04"); }, 1},  // the line killed first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LessonOnTerminal run("1 3 y 1 1 y 7", false, quiz_args());
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+    run.type("none\n");
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+    run.type("no");  // half an answer
+    c.leave(run);
+    EXPECT_EQ(run.finish(), c.status);
+    EXPECT_TRUE(run.modes_as_before());
+    const std::string& seen = run.seen();
+    ASSERT_GE(seen.size(), score.size()) << seen;
+    EXPECT_EQ(seen.substr(seen.size() - score.size()), score) << seen;
+    EXPECT_EQ(seen[seen.size() - score.size() - 1], '\n') << seen;  // on a line of its own
+  }
+  // With the page being written as well, the signal still puts it in place.
+  const ScratchDirectory scratch;
+  ASSERT_NE(scratch.path, "");
+  const std::string page = scratch.path + "/lesson.html";
+  LessonOnTerminal run("1 3 y 1 1 y 7", false, {"--quiz", "--color=never", "--html=" + page});
+  ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+  run.type("none\n");
+  ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
+  run.signal_job(SIGTERM);
+  EXPECT_EQ(run.finish(), 128 + SIGTERM);
+  EXPECT_NE(run.seen().find(score), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_regular_file(page));
+}
+
+TEST(Quiz, CtrlZAndFgAskTheQuestionAgainWithTheAnswerSoFar) {
+  LessonOnTerminal run("1 3 y 7", false, quiz_args());
+  ASSERT_TRUE(run.await(kWhichNode));
+  run.type("no");
+  usleep(100000);    // taken before the stop
+  run.type("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(run.stopped());
+  EXPECT_TRUE(run.modes_as_before());
+  run.signal_job(SIGCONT);             // fg
+  ASSERT_TRUE(run.await(kWhichNode));  // drawn anew
+  run.type("ne\n");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_NE(run.seen().find("quiz: 1 of 1 right\n"), std::string::npos) << run.seen();
+  EXPECT_TRUE(run.modes_as_before());
+}
+
+TEST(StepPlayerAndQuiz, EveryLineFitsANarrowTerminal) {
+  // At 30 and 44 columns the pause prompts fit on one line, so that wiping
+  // one leaves nothing, and the quiz's words wrap with the narration's indent.
+  for (const unsigned short columns : {30, 44}) {
+    SCOPED_TRACE(columns);
+    LessonOnTerminal run(kQuizLesson, false, {"--quiz", "--step", "--color=never"}, false, false,
+                         "", columns);
+    int keys = 0;
+    while (keys < 400 && run.await_any({": ", "Enter/b/q", " end"}, 300)) {
+      const bool pause = run.seen().back() != ' ';
+      run.type(pause && keys % 3 == 0 ? "b" : "\n");  // "again" prompts too
+      ++keys;
+    }
+    EXPECT_EQ(run.finish(), 1) << run.seen();
+    std::istringstream lines(run.seen());
+    size_t counted = 0;
+    for (std::string line; std::getline(lines, line); ++counted) {
+      // Each prompt, up to its wipe, and what follows a wipe, fit the line.
+      std::vector<std::string> parts;
+      for (size_t at = 0;;) {
+        const size_t wipe = line.find("\r\x1b[2K", at);
+        parts.push_back(line.substr(at, wipe - at));
+        if (wipe == std::string::npos) break;
+        at = wipe + 5;
+      }
+      for (std::string part : parts) {
+        // A question with its verdict after it is two lines on a terminal
+        // that echoes; this one does not.
+        for (const char* question_end : {"none): ", "RL): ", "successor: ", "traversal: "}) {
+          const size_t asked = part.find(question_end);
+          if (asked != std::string::npos) part = part.substr(asked + std::strlen(question_end));
+        }
+        EXPECT_LE(part.size(), columns) << part;
+      }
+    }
+    EXPECT_GT(counted, 100u);
+    EXPECT_GT(keys, 30);
+  }
 }
 
 // Sets an environment variable (or unsets it, for nullptr) for the scope: a

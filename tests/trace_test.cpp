@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <random>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -202,7 +203,7 @@ TEST(Trace, NarratesEveryDeletionCase) {
         "leftmost node of its right subtree (path 8 (the right child of the root) -> 8 (the "
         "left child of 8)); then 8 is deleted from that subtree",
         "  going down that subtree for 8, the deletion stops at the first node holding 8, above "
-        "the successor's own node, and removes that one instead: the values left are the same",
+        "the successor's own node, and deletes that node instead: the values left are the same",
         "  node 8 (the right child of the node that took its value) has no right child: it is "
         "removed, and its left child 8 takes its place"}},
       {"the left child takes the place",
@@ -497,12 +498,244 @@ TEST(Trace, WrappingKeepsComparisonsWholeAndMarksOffTheLineStarts) {
   }
 }
 
+TEST(Trace, ANodeStaysOnTheLineOfItsComparisonAtAnyWidth) {
+  EXPECT_EQ(wrap("path 7 (7 < 12, left) -> 10 (equal)", 30),
+            "path 7 (7 < 12, left)\n  -> 10 (equal)\n");
+  EXPECT_EQ(wrap("search 5: path 12 (equal, left), new leaf", 20),
+            "search 5: path\n  12 (equal, left),\n  new leaf\n");
+  // Where the two cannot share a line, they part as before.
+  EXPECT_EQ(wrap("-> -2147483648 (equal, left)", 20), "-> -2147483648\n  (equal, left)\n");
+  // Random lessons with repeated values: no line of words wider than the
+  // width, and no value ending a line whose comparison starts the next.
+  std::mt19937 rng(30);
+  for (int lesson = 0; lesson < 15; ++lesson) {
+    std::string input;
+    for (int pass = 0; pass < 60; ++pass) {
+      input += std::to_string(1 + rng() % 3) + " " + std::to_string(rng() % 30) + " y ";
+    }
+    for (const size_t width : {size_t{30}, size_t{44}, size_t{56}}) {
+      std::istringstream in(traced(input, width));
+      std::string before;
+      for (std::string line; std::getline(in, line); before = line) {
+        EXPECT_LE(line.size(), width) << line;
+        const size_t first = line.find_first_not_of(' ');
+        const bool comparison_first = first != std::string::npos && line[first] == '(' &&
+                                      (line.compare(first, 6, "(equal") == 0 ||
+                                       line.find(" < ", first) != std::string::npos ||
+                                       line.find(" > ", first) != std::string::npos);
+        const bool value_last =
+            !before.empty() && std::isdigit(static_cast<unsigned char>(before.back()));
+        EXPECT_FALSE(comparison_first && value_last) << before << "\n" << line;
+      }
+    }
+  }
+}
+
 TEST(Trace, EqualValuesAreNamedByTheirPlace) {
   const std::string trace = traced(inserts({50, 35, 30, 35, 40}) + "2 35");
   EXPECT_NE(trace.find("node 35 (the root) has a right child"), std::string::npos) << trace;
   EXPECT_EQ(last_narration(traced(inserts({50, 35, 60}) + "2 35")),
             (std::vector<std::string>{"delete 35: path 50 (35 < 50, left) -> 35 (equal): found",
                                       "  node 35 is a leaf: it is removed"}));
+}
+
+TEST(Trace, EveryNodeAtPlusOrMinusTwoIsMarkedAndToldWhereFirstSeen) {
+  // The middle of a double rotation, and a deletion's cascade.
+  const std::string middle = traced(inserts({9, 19, 4, 6, 8, 7}));
+  EXPECT_NE(middle.find("  rotate_left(6): its right child 8 takes its place\n"
+                        "  for the moment 8 is at +2 itself (left height 2, right height 0): the "
+                        "second rotation mends it\n"
+                        "        !9[+2]\n"
+                        "       /      \\\n"
+                        "     !8[+2] 19[0]\n"),
+            std::string::npos)
+      << middle;
+  const std::string cascade =
+      traced(inserts({5, 37, 36, 39, 8, 34, 2, 12, 28, 13, 24, 18}) + "2 28");
+  EXPECT_NE(cascade.find("  rotate_left(36): its right child 37 takes its place\n"
+                         "  node 34 is now at +2 too (left height 4, right height 2): the repair "
+                         "below left its subtree a level shorter, so the repair goes on up to it\n"
+                         "        __!34[+2]___\n"),
+            std::string::npos)
+      << cascade;
+  // Random lessons: in every picture, a node at +2 or -2 carries the mark,
+  // and the pass said its value with that factor before the picture.
+  std::mt19937 rng(6);
+  for (int lesson = 0; lesson < 40; ++lesson) {
+    std::string input;
+    for (int pass = 0; pass < 60; ++pass) {
+      input += std::string(rng() % 3 == 0 ? "2 " : "1 ") + std::to_string(rng() % 40) + " y ";
+    }
+    std::istringstream in(traced(input));
+    std::string said;  // the pass's sentences so far
+    for (std::string line; std::getline(in, line);) {
+      const size_t first = line.find_first_not_of(' ');
+      if (first == std::string::npos) continue;
+      if (std::isalpha(static_cast<unsigned char>(line[first]))) {  // words, the legend's too
+        if (first == 0) said.clear();
+        said += line + "\n";
+        continue;
+      }
+      for (const char* two : {"[+2]", "[-2]"}) {
+        for (size_t at = line.find(two); at != std::string::npos; at = line.find(two, at + 1)) {
+          size_t start = at;
+          while (start > 0 && line[start - 1] != ' ' && line[start - 1] != '_') --start;
+          const std::string label = line.substr(start, at - start);
+          ASSERT_EQ(label[0], '!') << line;
+          const std::string value = label.substr(1), factor = std::string(two).substr(1, 2);
+          // "node 28 (the right child of the root) has balance factor +2", "node
+          // 34 is now at +2", "for the moment 8 is at +2", "nodes 28 (balance
+          // factor -2) and ...".
+          const std::regex told_of(
+              "\\b" + value + "( \\([^)]*\\))? (has balance factor|is now at|is at) \\" + factor +
+              "|\\b" + value + " \\(balance factor \\" + factor + "\\)");
+          const bool told = std::regex_search(said, told_of);
+          EXPECT_TRUE(told) << line << "\n" << said;
+        }
+      }
+    }
+  }
+}
+
+// Returns the value of the deletion a trace's block tells of.
+int32_t value_deleted(const std::string& block) {
+  return std::stoi(block.substr(block.find("delete ") + 7));
+}
+
+// Watches a traced dialogue pass by pass: the tree's nodes before and after
+// each deletion, and what the trace wrote for it.
+struct DeletionWatch {
+  MenuHooks trace;
+  const std::string* trace_text = nullptr;
+  size_t written_before = 0;
+  std::vector<const node*> before;  // in pre-order
+  std::map<const node*, int32_t> values_before;
+  // The shape before: each node's children.
+  std::map<const node*, std::pair<const node*, const node*>> children_before;
+  const node* root_before = nullptr;
+  std::function<void(const DeletionWatch&, const node* root, const std::string& block)> check;
+
+  static void pre_order(const node* n, std::vector<const node*>* out) {
+    if (n == nullptr) return;
+    out->push_back(n);
+    pre_order(n->left, out);
+    pre_order(n->right, out);
+  }
+  static void before_pass(const MenuPass& pass, const node* root, void* self) {
+    auto& w = *static_cast<DeletionWatch*>(self);
+    w.before.clear();
+    w.values_before.clear();
+    pre_order(root, &w.before);
+    for (const node* n : w.before) {
+      w.values_before[n] = n->data;
+      w.children_before[n] = {n->left, n->right};
+    }
+    w.root_before = root;
+    w.written_before = w.trace_text->size();
+    w.trace.before_action(pass, root, w.trace.context);
+  }
+  static void after_pass(const MenuPass& pass, const node* root, void* self) {
+    auto& w = *static_cast<DeletionWatch*>(self);
+    w.trace.after_action(pass, root, w.trace.context);
+    if (pass.choice_read && pass.choice == 2 && pass.value_read) {
+      w.check(w, root, w.trace_text->substr(w.written_before));
+    }
+  }
+};
+
+TEST(Trace, WithRepeatedValuesEveryNodeMarkedAsChangedDidChange) {
+  // Lessons of few distinct values, so that a successor's value is often
+  // held by other nodes too: in the last picture of each deletion the nodes
+  // ringed as fresh are exactly those whose value changed, and the
+  // narration says the successor's own node leaves exactly when it does.
+  int copies = 0, met_above = 0;
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    std::string input;
+    for (int pass = 0; pass < 80; ++pass) {
+      input += std::string(rng() % 3 == 0 ? "2 " : "1 ") + std::to_string(rng() % 6) + " y ";
+    }
+    std::string out, trace_text;
+    node* root = nullptr;
+    {
+      Console io(input, &out);
+      ConsoleScope scope(io);
+      Trace trace(TraceFormat::dot, 80, &trace_text, false);
+      DeletionWatch watch;
+      watch.trace = trace.hooks();
+      watch.trace_text = &trace_text;
+      watch.check = [&](const DeletionWatch& w, const node* after_root, const std::string& block) {
+        if (block.find("takes the value of its in-order successor") == std::string::npos) return;
+        ++copies;
+        std::vector<const node*> after;
+        DeletionWatch::pre_order(after_root, &after);
+        std::vector<const node*> changed;
+        for (const node* n : after) {
+          if (w.values_before.at(n) != n->data) changed.push_back(n);
+        }
+        // The last picture's nodes come in pre-order, as `after` does.
+        const std::string last = block.substr(block.rfind("digraph"));
+        std::vector<const node*> ringed;
+        size_t k = 0;
+        for (std::istringstream lines(last); !lines.eof();) {
+          std::string line;
+          std::getline(lines, line);
+          if (line.rfind("  n", 0) != 0 || line.find(" [label=") == std::string::npos) continue;
+          ASSERT_LT(k, after.size());
+          if (line.find("color=green3") != std::string::npos) ringed.push_back(after[k]);
+          ++k;
+        }
+        EXPECT_EQ(k, after.size());
+        EXPECT_EQ(ringed, changed) << input << "\n" << block;
+        // The deletion as the rules make it, on the tree before: at each
+        // node holding the value, a right child means taking the successor's
+        // value and deleting that from the right subtree, by value.
+        const auto value = [&](const node* n) { return w.values_before.at(n); };
+        const auto left = [&](const node* n) { return w.children_before.at(n).first; };
+        const auto right = [&](const node* n) { return w.children_before.at(n).second; };
+        const auto first_holding = [&](const node* n, int32_t v) {
+          while (n != nullptr && value(n) != v) n = value(n) < v ? right(n) : left(n);
+          return n;
+        };
+        const node* at = first_holding(w.root_before, value_deleted(block));
+        const node* successor = nullptr;
+        std::vector<const node*> takers;
+        while (right(at) != nullptr) {
+          successor = right(at);
+          while (left(successor) != nullptr) successor = left(successor);
+          if (value(successor) != value(at)) takers.push_back(at);
+          at = first_holding(right(at), value(successor));
+        }
+        EXPECT_EQ(changed, takers) << block;
+        EXPECT_EQ(w.before.size(), after.size() + 1);
+        EXPECT_EQ(std::find(after.begin(), after.end(), at), after.end());  // `at` left
+        // The sentence of the removal names the successor's own node exactly
+        // when it is the one that leaves.
+        std::string sentence;  // the narration's last "// " line that removes a node
+        for (std::istringstream lines(block); !lines.eof();) {
+          std::string line;
+          std::getline(lines, line);
+          if (line.rfind("//", 0) == 0 && line.find(": it is removed") != std::string::npos) {
+            sentence = line;
+          }
+        }
+        ASSERT_NE(sentence, "") << block;
+        const bool own = at == successor;
+        met_above += own ? 0 : 1;
+        EXPECT_EQ(sentence.find("the successor's own node") != std::string::npos, own)
+            << sentence << "\n"
+            << block;
+      };
+      MenuHooks hooks;
+      hooks.before_action = DeletionWatch::before_pass;
+      hooks.after_action = DeletionWatch::after_pass;
+      hooks.context = &watch;
+      menu_loop(root, hooks);
+    }
+    destroy_tree(root);
+  }
+  EXPECT_GT(copies, 100);
+  EXPECT_GT(met_above, 10);  // the case that matters was met
 }
 
 TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {

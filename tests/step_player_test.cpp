@@ -598,6 +598,23 @@ TEST(Quiz, TypedDialogueAndQuizShareOneTerminal) {
   EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score) << run.seen();
 }
 
+TEST(Quiz, TheScoreStartsALineOfItsOwnAfterATypedPrompt) {
+  // The input ends (Ctrl-D) at the continue question: the score does not
+  // follow the prompt on its line.
+  LessonOnTerminal run("", false, quiz_args(), true);
+  ASSERT_TRUE(run.await("Enter Your Choice: "));
+  run.type("1\n");
+  ASSERT_TRUE(run.await("Enter data: "));
+  run.type("5\n");
+  ASSERT_TRUE(run.await(kWhichNode));
+  run.type("none\n");
+  ASSERT_TRUE(run.await("Do you want to continue? "));
+  run.type("\x04");
+  EXPECT_EQ(run.finish(), 0);
+  EXPECT_NE(run.seen().find("Do you want to continue? \nquiz: 1 of 1 right\n"), std::string::npos)
+      << run.seen();
+}
+
 TEST(Quiz, AnswersAreReadAsMeantAndEveryNodeOutOfBalanceIsRight) {
   // Each lesson's questions answered in turn (Enter for any past the
   // answers); what the quiz must then have said, in order.

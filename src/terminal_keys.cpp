@@ -221,7 +221,8 @@ bool read_line(int tty, std::string_view prompt, std::string* line) {
       say(&typed_line[size], 1);
     }
   }
-  line->assign(typed_line, typed_size);
+  const size_t typed = typed_size;
   end_wait(tty, "\n", echo ? 1 : 0);
+  line->assign(typed_line, typed);  // may throw: the terminal is given back first
   return !ended;
 }

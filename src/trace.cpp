@@ -585,18 +585,21 @@ void Trace::tell_unbalanced(const Picture& picture) {
       continue;
     }
     told_unbalanced_.push_back(n);
-    const std::string heights = "(left height " + std::to_string(shape.levels(shape.left(n))) +
-                                ", right height " + std::to_string(shape.levels(shape.right(n))) +
-                                ")";
-    const std::string balance = signed_text(shape.balance(n));
-    if (std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end()) {
-      // The middle of a double rotation.
-      line("  for the moment " + std::to_string(n->data) + " is at " + balance + " itself " +
-           heights + ": the second rotation mends it");
-    } else {
-      line("  node " + name(n) + " is now at " + balance + " too " + heights +
-           ": the repair below left its subtree a level shorter, so the repair goes on up to it");
-    }
+    // Said as "<who> is at <factor> <heights>: <why>".
+    const bool middle = std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end();
+    std::string said = middle ? "  for the moment " + std::to_string(n->data) + " is at "
+                              : "  node " + name(n) + " is now at ";
+    said += signed_text(shape.balance(n));
+    said += middle ? " itself (left height " : " too (left height ";
+    said += std::to_string(shape.levels(shape.left(n)));
+    said += ", right height ";
+    said += std::to_string(shape.levels(shape.right(n)));
+    // The middle node of a double rotation; or a node above a deletion's
+    // repair.
+    said += middle ? "): the second rotation mends it"
+                   : "): the repair below left its subtree a level shorter, so the repair goes "
+                     "on up to it";
+    line(said);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "tree_drawing.h"
 
@@ -70,7 +71,8 @@ class PictureShape {
   // Returns true when `n` is at +2 or -2 in the shape drawn, unless the
   // picture hides the balance.
   bool out_of_balance(const node* n) const {
-    return !picture_.hide_balance && (balance(n) == 2 || balance(n) == -2);
+    return !picture_.hide_balance &&
+           std::find(unbalanced_.begin(), unbalanced_.end(), n) != unbalanced_.end();
   }
   bool fresh(const node* n) const {
     return std::find(picture_.fresh.begin(), picture_.fresh.end(), n) != picture_.fresh.end();
@@ -99,12 +101,14 @@ class PictureShape {
     if (n == nullptr) return 0;
     const int32_t l = measure(left(n));
     const int32_t r = measure(right(n));
+    if (l - r == 2 || r - l == 2) unbalanced_.push_back(n);
     return levels_[n] = 1 + (l > r ? l : r);
   }
   const Picture& picture_;
   std::unordered_map<const node*, int32_t> levels_;
   std::unordered_map<const node*, size_t> visit_;
   std::unordered_set<const node*> on_path_;
+  std::vector<const node*> unbalanced_;  // at +2 or -2: few, when any
   mutable std::unordered_map<const node*, std::string> labels_;
 };
 

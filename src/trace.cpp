@@ -17,7 +17,6 @@
 #include "console.h"
 #include "menu_choices.h"
 #include "node_pool.h"
-#include "picture_shape.h"
 #include "shell_quote.h"
 #include "svg_drawing.h"
 #include "trace_words.h"
@@ -120,6 +119,21 @@ const node* parent_and_copies(const node* n, const node* target, int32_t value, 
   const node* below_left = parent_and_copies(n->left, target, value, copies);
   const node* below_right = parent_and_copies(n->right, target, value, copies);
   return found != nullptr ? found : below_left != nullptr ? below_left : below_right;
+}
+
+// Returns where the link `link` of `from` leads in `picture`: a rotated
+// subtree's old root is drawn as its new one from above.
+const node* shown_link(const Picture& picture, const node* from, const node* link) {
+  return link != nullptr && link == picture.replaced && from != picture.replacement
+             ? picture.replacement
+             : link;
+}
+
+// Returns the levels of the subtree under `n` as `picture` shows it.
+int32_t shown_levels(const Picture& picture, const node* n) {
+  if (n == nullptr) return 0;
+  return 1 + std::max(shown_levels(picture, shown_link(picture, n, n->left)),
+                      shown_levels(picture, shown_link(picture, n, n->right)));
 }
 
 // Empties `*text`; gives its buffer back when it is large, so that a block
@@ -572,28 +586,31 @@ bool Trace::draw_now(const node* replaced, const node* replacement, const std::s
 }
 
 void Trace::tell_unbalanced(const Picture& picture) {
-  const PictureShape shape(picture);
-  std::vector<const node*> pending = {shape.root()};
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    if (n == nullptr) continue;
-    pending.push_back(shape.right(n));
-    pending.push_back(shape.left(n));
-    if (!shape.out_of_balance(n) ||
-        std::find(told_unbalanced_.begin(), told_unbalanced_.end(), n) != told_unbalanced_.end()) {
+  // Only nodes on the path, or moved by a rotation, can be out of balance in
+  // the middle of an operation; each is measured on the shape drawn, with no
+  // allocation, since this runs for every picture of trees up to 2000 nodes.
+  const auto follow = [&](const node* from, const node* link) {
+    return shown_link(picture, from, link);
+  };
+  const auto levels = [&](const node* n) { return shown_levels(picture, n); };
+  std::vector<const node*> candidates = path_;
+  candidates.insert(candidates.end(), rotated_.begin(), rotated_.end());
+  for (const node* n : candidates) {
+    if (std::find(told_unbalanced_.begin(), told_unbalanced_.end(), n) != told_unbalanced_.end()) {
       continue;
     }
+    const int32_t left = levels(follow(n, n->left)), right = levels(follow(n, n->right));
+    if (left - right != 2 && left - right != -2) continue;
     told_unbalanced_.push_back(n);
     // Said as "<who> is at <factor> <heights>: <why>".
     const bool middle = std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end();
     std::string said = middle ? "  for the moment " + std::to_string(n->data) + " is at "
                               : "  node " + name(n) + " is now at ";
-    said += signed_text(shape.balance(n));
+    said += signed_text(left - right);
     said += middle ? " itself (left height " : " too (left height ";
-    said += std::to_string(shape.levels(shape.left(n)));
+    said += std::to_string(left);
     said += ", right height ";
-    said += std::to_string(shape.levels(shape.right(n)));
+    said += std::to_string(right);
     // The middle node of a double rotation; or a node above a deletion's
     // repair.
     said += middle ? "): the second rotation mends it"

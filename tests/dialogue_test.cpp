@@ -55,6 +55,10 @@ void expect_dialogues(const std::vector<Dialogue>& dialogues, bool every_way = t
       const ScratchDirectory pictures;
       Surroundings traced;
       traced.args = options;
+      // A guard against a hang, not a timing: a long traced dialogue draws
+      // thousands of pictures of trees up to 2000 values, and a sanitizer
+      // build is many times slower.
+      if (!every_way) traced.timeout_ms = 120000;
       for (std::string& arg : traced.args) {
         const size_t at = arg.find("=DIR");
         if (at != std::string::npos) arg.replace(at + 1, 3, pictures.path);

@@ -1,0 +1,77 @@
+// Every view of the lesson against the expected files beside its lesson in
+// tests/lessons/: the text trace, the DOT stream, the picture files and the
+// page, byte for byte, so that a change to any of them shows as a diff.
+// AVL_UPDATE_LESSONS=1 writes the files anew from the program instead.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+#include "scratch_directory.h"
+
+namespace {
+
+// Returns the first line where `actual` and `expected` part, for a message.
+std::string first_difference(const std::string& actual, const std::string& expected) {
+  size_t line = 1, at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+    if (actual[at] == '\n') ++line;
+    ++at;
+  }
+  const auto line_of = [&](const std::string& text) {
+    const size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+    const size_t from = start == std::string::npos || at == 0 ? 0 : start + 1;
+    return text.substr(from, text.find('\n', from) - from);
+  };
+  return "line " + std::to_string(line) + ":\n  now:      " + line_of(actual) +
+         "\n  expected: " + line_of(expected);
+}
+
+// Compares `actual` with the file `name` in the lessons' directory, or
+// writes it there when asked to.
+void expect_file(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(LESSONS_DIR) + "/" + name;
+  const char* update = std::getenv("AVL_UPDATE_LESSONS");
+  if (update != nullptr && std::string(update) == "1") {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  const std::string expected = read_file(path);
+  EXPECT_FALSE(expected.empty()) << path << " is missing: run with AVL_UPDATE_LESSONS=1";
+  EXPECT_TRUE(actual == expected) << path << " differs at " << first_difference(actual, expected);
+}
+
+TEST(LessonViews, EveryViewOfEachLessonIsAsExpected) {
+  for (const std::string lesson : {"rotations", "cascade", "repeats"}) {
+    SCOPED_TRACE(lesson);
+    const std::string input = read_file(std::string(LESSONS_DIR) + "/" + lesson + ".lesson");
+    ASSERT_FALSE(input.empty());
+    const ProgramRun plain = run_program(AVL_BINARY, input);
+    const ScratchDirectory scratch;
+    ASSERT_NE(scratch.path, "");
+    Surroundings where;
+    where.environment = {{"COLUMNS", "80"}};
+    where.args = {"--trace", "--trace-dir=" + scratch.path + "/pictures",
+                  "--html=" + scratch.path + "/page.html"};
+    const ProgramRun text = run_program(AVL_BINARY, input, where);
+    where.args = {"--trace=dot"};
+    const ProgramRun dot = run_program(AVL_BINARY, input, where);
+    for (const ProgramRun* run : {&text, &dot}) {
+      EXPECT_EQ(run->out, plain.out);
+      EXPECT_EQ(run->status, plain.status);
+    }
+    expect_file(lesson + ".trace", text.err);
+    expect_file(lesson + ".dot", dot.err);
+    std::string pictures;
+    for (const std::string& name : files_in(scratch.path + "/pictures")) {
+      pictures += "==> " + name + " <==\n" + read_file(scratch.path + "/pictures/" + name);
+    }
+    expect_file(lesson + ".pictures", pictures);
+    expect_file(lesson + ".html", read_file(scratch.path + "/page.html"));
+  }
+}
+
+}  // namespace

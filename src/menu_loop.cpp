@@ -53,7 +53,7 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
       if (stops(read)) return stop_status(read);
       pass.choice_read = read == Console::Read::ok;
       pass.choice_out_of_range = io.last_number_out_of_range();
-      if (pass.choice_read && pass.choice >= 1 && pass.choice <= 3) {
+      if (takes_value(pass.chosen())) {
         io.write(kValuePrompt);
         read = io.read_int(&pass.value);
         if (stops(read)) return stop_status(read);
@@ -63,19 +63,19 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         pass.value_out_of_range = io.last_number_out_of_range();
       }
       if (lookahead && pass.value_read)
-        warmer.before_operation(root, pass.choice, pass.value, io.waiting());
+        warmer.before_operation(root, pass.chosen(), pass.value, io.waiting());
     }
-    const int choice = pass.choice_read ? pass.choice : 0;
+    const MenuChoice choice = pass.chosen();
 
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
-      case 1:
+      case MenuChoice::insert:
         if (pass.value_read) root = insert(root, pass.value);
         break;
-      case 2:
+      case MenuChoice::remove:
         if (pass.value_read) root = deleteNode(root, pass.value);
         break;
-      case 3:
+      case MenuChoice::search:
         if (pass.value_read) {
           // A search the lookahead's walk already answered on this very tree.
           const bool found = read_ahead != nullptr && read_ahead->answered
@@ -84,24 +84,24 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
           io.write(found ? kFound : kNotFound);
         }
         break;
-      case 4:
+      case MenuChoice::inorder:
         inorder(root);
         break;
-      case 5:
+      case MenuChoice::preorder:
         preorder(root);
         break;
-      case 6:
+      case MenuChoice::postorder:
         postorder(root);
         break;
-      case 7:
+      case MenuChoice::exit:
         io.write(kTerminated);
         break;
-      default:
+      case MenuChoice::none:
         io.write(kInvalidChoice);
         break;
     }
     if (hooks.after_action != nullptr) hooks.after_action(pass, root, hooks.context);
-    if (choice == 7) return kStatusExitChosen;
+    if (choice == MenuChoice::exit) return kStatusExitChosen;
 
     io.write(kContinuePrompt);
     // Once a stream has failed, the reads below say so and end the dialogue.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "avl_tree.h"
+#include "menu_choice.h"
 
 // What one pass of the menu read, told to an observer after the pass's action.
 struct MenuPass {
@@ -14,6 +15,10 @@ struct MenuPass {
   int32_t value;
   bool choice_out_of_range;  // the unread choice had digits past the 32-bit range
   bool value_out_of_range;   // the same for the value
+
+  // Returns what the pass chose: none for an unreadable number, or one not
+  // on the menu.
+  MenuChoice chosen() const { return choice_read ? menu_choice(choice) : MenuChoice::none; }
 };
 
 using MenuHook = void (*)(const MenuPass& pass, const node* root, void* context);

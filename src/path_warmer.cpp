@@ -2,7 +2,6 @@
 
 #include "console.h"
 #include "digit_run.h"
-#include "menu_choices.h"
 #include "node_pool.h"
 
 namespace {
@@ -52,7 +51,9 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
     ++at;
     skip_space(waiting, &at);
     UpcomingPass& pass = passes[count];
-    if (!complete_number(waiting, &at, &pass.choice) || pass.choice < 1 || pass.choice > 3) break;
+    if (!complete_number(waiting, &at, &pass.choice) || !takes_value(menu_choice(pass.choice))) {
+      break;
+    }
     skip_space(waiting, &at);
     if (!complete_number(waiting, &at, &pass.value)) break;
     pass.end = at;
@@ -61,7 +62,7 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   return count;
 }
 
-void PathWarmer::before_operation(const node* root, int32_t choice, int32_t value,
+void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t value,
                                   std::string_view waiting) {
   if (waiting.empty()) return;
   const size_t width = node_pool().in_use() > kLargeTree ? kPaths : kPathsInCache;
@@ -73,7 +74,7 @@ void PathWarmer::before_operation(const node* root, int32_t choice, int32_t valu
   kinds[0] = path_kind_of(choice);
   for (size_t k = count_; k > 0; --k) {
     values[k] = passes_[k - 1].value;
-    kinds[k] = path_kind_of(passes_[k - 1].choice);
+    kinds[k] = path_kind_of(menu_choice(passes_[k - 1].choice));
     // From here on each pass's end counts from the end of the one before.
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }

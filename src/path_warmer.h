@@ -16,11 +16,12 @@
 #include <string_view>
 
 #include "avl_tree.h"
+#include "menu_choice.h"
 
 // One pass waiting in the input, as the lookahead read it: a continue answer
 // y or Y, a choice 1, 2 or 3, and its value.
 struct UpcomingPass {
-  int32_t choice;
+  int32_t choice;  // the number read, whose menu_choice() takes a value
   int32_t value;
   size_t end;  // where the value ends: the offset in `waiting` just past it
   // For a search that only searches came before in its batch, so that the
@@ -46,11 +47,12 @@ class PathWarmer {
   static constexpr size_t kPathsInCache = 16;
   static constexpr size_t kLargeTree = size_t{1} << 20;  // nodes: 16 MiB of them
 
-  // Called before the operation of menu choice `choice` (1 to 3) on `value`
+  // Called before the operation of `choice` (insert, delete or search) on `value`
   // in the tree `root`, with the input waiting after that value, when the
   // pass was read from the console: walks its path together with those of
   // the passes waiting behind it, and keeps those passes for take_pass().
-  void before_operation(const node* root, int32_t choice, int32_t value, std::string_view waiting);
+  void before_operation(const node* root, MenuChoice choice, int32_t value,
+                        std::string_view waiting);
 
   // Returns the next pass kept by before_operation(), or nullptr when none is
   // left; its `end` then counts from the end of the pass before it. The

@@ -15,7 +15,6 @@
 #include <utility>
 
 #include "console.h"
-#include "menu_choices.h"
 #include "node_pool.h"
 #include "shell_quote.h"
 #include "svg_drawing.h"
@@ -25,11 +24,11 @@ namespace {
 
 Trace* active_trace = nullptr;  // the tree's event hook has no context of its own
 
-const char* operation_name(int32_t choice) {
+const char* operation_name(MenuChoice choice) {
   switch (choice) {
-    case 1:
+    case MenuChoice::insert:
       return "insert";
-    case 2:
+    case MenuChoice::remove:
       return "delete";
     default:
       return "search";
@@ -93,13 +92,15 @@ bool same_file_as_standard_output(int fd) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-void collect(const node* n, int order, std::vector<const node*>* out) {
+// Adds the nodes under `n` to `*out` in the order the traversal `order`
+// visits them.
+void collect(const node* n, MenuChoice order, std::vector<const node*>* out) {
   if (n == nullptr) return;
-  if (order == 5) out->push_back(n);
+  if (order == MenuChoice::preorder) out->push_back(n);
   collect(n->left, order, out);
-  if (order == 4) out->push_back(n);
+  if (order == MenuChoice::inorder) out->push_back(n);
   collect(n->right, order, out);
-  if (order == 6) out->push_back(n);
+  if (order == MenuChoice::postorder) out->push_back(n);
 }
 
 // Returns the parent of `target`, which holds `value`, under `n`, or
@@ -324,7 +325,8 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   took_value_ = nullptr;
   told_unbalanced_.clear();
   balance_asked_ = false;
-  choice_ = pass.choice_read ? pass.choice : 0;
+  choice_ = pass.chosen();
+  visits_.clear();
   operation_.clear();
   if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
   if (!pass.choice_read) {
@@ -334,8 +336,8 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
          then(what_follows(false)));
     return;
   }
-  const int32_t choice = pass.choice;
-  if (choice >= 1 && choice <= 3) {
+  const MenuChoice choice = pass.chosen();
+  if (takes_value(choice)) {
     const std::string name = operation_name(choice);
     if (!pass.value_read) {
       line((pass.value_out_of_range
@@ -351,7 +353,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
     path_ = descent(root, pass.value, how, &found);
     std::string where =
         path_.empty() ? "the tree is empty" : "path " + path_text(path_, pass.value, how);
-    if (choice == 1) {
+    if (choice == MenuChoice::insert) {
       if (path_.empty()) {
         where += ", new leaf at the root";
       } else {
@@ -359,26 +361,32 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
         where += std::string(", new leaf ") + (last->data < pass.value ? "right" : "left") +
                  " of " + std::to_string(last->data);
       }
-    } else if (choice == 2) {
+    } else if (choice == MenuChoice::remove) {
       where += found ? ": found" : ": " + v + " is not stored, so nothing changes";
     } else {
       where += found ? ": found" : ", not found";
     }
-    if (path_.empty() && choice == 2) where = "the tree is empty: nothing to delete";
+    if (path_.empty() && choice == MenuChoice::remove) {
+      where = "the tree is empty: nothing to delete";
+    }
     line(operation_ + ": " + where + then(what_follows(true)));
     if (found) sought_ = path_.back();
     // The tree as it was, with the node to delete and the way to it.
-    if (found && choice == 2) draw_now(nullptr, nullptr, "found");
-  } else if (choice >= 4 && choice <= 6) {
+    if (found && choice == MenuChoice::remove) draw_now(nullptr, nullptr, "found");
+  } else if (is_traversal(choice)) {
     static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
     static const char* const kRules[] = {"left subtree, node, right subtree",
                                          "node, left subtree, right subtree",
                                          "left subtree, right subtree, node"};
-    operation_ = choice == 4 ? "inorder" : choice == 5 ? "preorder" : "postorder";
-    line(std::string(kOrders[choice - 4]) + " traversal of the tree (" + kRules[choice - 4] + "):");
-    ask_traversal(choice, root);
-  } else if (choice != 7) {
-    line("choice " + std::to_string(choice) + ": not on the menu, so an invalid choice");
+    const size_t order = choice == MenuChoice::inorder ? 0 : choice == MenuChoice::preorder ? 1 : 2;
+    static const char* const kNames[] = {"inorder", "preorder", "postorder"};
+    operation_ = kNames[order];
+    line(std::string(kOrders[order]) + " traversal of the tree (" + kRules[order] + "):");
+    // The order of the visits, found once for the picture and the quiz.
+    if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &visits_);
+    ask_traversal(order, root);
+  } else if (choice != MenuChoice::exit) {
+    line("choice " + std::to_string(pass.choice) + ": not on the menu, so an invalid choice");
   }
 }
 
@@ -626,7 +634,7 @@ void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
 }
 
 void Trace::end_pass(const MenuPass& pass, const node* root) {
-  const int32_t choice = pass.choice_read ? pass.choice : 0;
+  const MenuChoice choice = pass.chosen();
   Picture picture;
   picture.root = root;
   if (changed_ && !shape_drawn_) {
@@ -635,12 +643,13 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     picture.fresh = fresh_;
     picture.rotated = rotated_;
     draw(picture, "done");
-  } else if ((choice == 3 || choice == 2) && pass.value_read && !changed_) {
+  } else if ((choice == MenuChoice::search || choice == MenuChoice::remove) && pass.value_read &&
+             !changed_) {
     // A search, or a deletion that found nothing: the way it went.
     picture.sought = sought_;
     draw(picture, "path");
-  } else if (choice >= 4 && choice <= 6) {
-    if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &picture.visits);
+  } else if (is_traversal(choice)) {
+    picture.visits = visits_;
     path_.clear();
     draw(picture, "visits");
   }

@@ -124,7 +124,8 @@ class Trace {
   void ask_balance(const node* lowest);
   void ask_case(const TreeEvent& imbalance);
   void ask_successor(const TreeEvent& copy);
-  void ask_traversal(int32_t choice, const node* root);
+  // `order` is 0, 1 or 2 for in-order, pre-order and post-order.
+  void ask_traversal(size_t order, const node* root);
   // Returns the tree as it stands drawn as text, for a question.
   std::string drawing_for_question(Picture picture) const;
   // Adds a picture of the tree as it stands, `what` naming it for its file.
@@ -189,8 +190,9 @@ class Trace {
   const node* took_value_ = nullptr;          // the node that took it
   std::vector<const node*> told_unbalanced_;  // nodes at +2 or -2 already told of
   bool balance_asked_ = false;
-  int32_t choice_ = 0;     // the pass's menu choice, 0 when unreadable
-  std::string operation_;  // "insert 30", "search 5", "inorder", ...
+  MenuChoice choice_ = MenuChoice::none;
+  std::vector<const node*> visits_;  // a traversal's, in its order
+  std::string operation_;            // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;
   std::vector<const node*> rotated_;
   std::vector<std::string> caption_;  // the narration since the last picture

@@ -7,16 +7,6 @@
 
 namespace {
 
-// Returns the values of the tree in `choice`'s order (4, 5 or 6).
-void values_in_order(const node* n, int32_t choice, std::vector<int32_t>* out) {
-  if (n == nullptr) return;
-  if (choice == 5) out->push_back(n->data);
-  values_in_order(n->left, choice, out);
-  if (choice == 4) out->push_back(n->data);
-  values_in_order(n->right, choice, out);
-  if (choice == 6) out->push_back(n->data);
-}
-
 bool names_a_node(const std::string& answer) {
   return node_named(answer).kind != NodeAnswer::Kind::unreadable;
 }
@@ -48,7 +38,8 @@ std::string Trace::drawing_for_question(Picture picture) const {
 
 void Trace::ask_balance(const node* lowest) {
   if (quiz_ == nullptr || !quiz_->asking() || balance_asked_) return;
-  if (choice_ != 1 && choice_ != 2) return;  // only insertions and deletions
+  // Only insertions and deletions.
+  if (choice_ != MenuChoice::insert && choice_ != MenuChoice::remove) return;
   if (node_count_ > kMaxDrawnNodes) return;
   balance_asked_ = true;
   send_block();  // what happened so far comes first
@@ -157,7 +148,7 @@ void Trace::ask_successor(const TreeEvent& e) {
                                         : "the smallest value greater than " + n));
 }
 
-void Trace::ask_traversal(int32_t choice, const node* root) {
+void Trace::ask_traversal(size_t order, const node* root) {
   if (quiz_ == nullptr || !quiz_->asking() || root == nullptr || node_count_ > 31) return;
   static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
   static const char* const kRules[] = {"the left subtree, then the node, then the right subtree",
@@ -168,17 +159,16 @@ void Trace::ask_traversal(int32_t choice, const node* root) {
   plain.root = root;
   std::string answer;
   if (!quiz_->ask(drawing_for_question(plain),
-                  std::string("? type the ") + kOrders[choice - 4] + " traversal: ",
+                  std::string("? type the ") + kOrders[order] + " traversal: ",
                   "(type the values in order, such as 1 2 3)", names_values, &answer)) {
     return;
   }
   std::vector<int32_t> want, typed;
-  values_in_order(root, choice, &want);
+  for (const node* n : visits_) want.push_back(n->data);
   std::string right_answer;
   for (const int32_t v : want)
     right_answer += (right_answer.empty() ? "" : " ") + std::to_string(v);
   const bool right = values_typed(answer, &typed) && typed == want;
-  quiz_->tell(
-      QuestionKind::traversal, right, answer.empty(), right_answer,
-      std::string(kOrders[choice - 4]) + " visits " + kRules[choice - 4] + ", at every node");
+  quiz_->tell(QuestionKind::traversal, right, answer.empty(), right_answer,
+              std::string(kOrders[order]) + " visits " + kRules[order] + ", at every node");
 }

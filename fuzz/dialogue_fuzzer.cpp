@@ -53,9 +53,9 @@ void trace_pass(const MenuPass& pass, const node* root, void* context) {
 void check_pass(const MenuPass& pass, const node* root, void* context) {
   Model& model = *static_cast<Model*>(context);
   model.trace.after_action(pass, root, model.trace.context);
-  const int choice = pass.choice_read ? pass.choice : 0;
-  if (pass.value_read && choice == 1) model.values.insert(pass.value);
-  if (pass.value_read && choice == 2) {
+  const MenuChoice choice = pass.chosen();
+  if (pass.value_read && choice == MenuChoice::insert) model.values.insert(pass.value);
+  if (pass.value_read && choice == MenuChoice::remove) {
     auto it = model.values.find(pass.value);
     if (it != model.values.end()) model.values.erase(it);
   }
@@ -75,11 +75,13 @@ void check_pass(const MenuPass& pass, const node* root, void* context) {
   if (written.compare(0, kMenu.size(), kMenu) != 0) fail("pass did not start with the menu");
   written.erase(0, kMenu.size());
   const std::string values = sorted_text(model.values);
-  if (choice == 4 && written != values) fail("in-order walk wrote other text than the values");
-  if ((choice == 5 || choice == 6) && written.size() != values.size()) {
+  if (choice == MenuChoice::inorder && written != values)
+    fail("in-order walk wrote other text than the values");
+  if ((choice == MenuChoice::preorder || choice == MenuChoice::postorder) &&
+      written.size() != values.size()) {
     fail("traversal wrote other text than the values");
   }
-  if (choice == 3 && pass.value_read) {
+  if (choice == MenuChoice::search && pass.value_read) {
     const bool stored = model.values.count(pass.value) > 0;
     if (written != texts::kValue + (stored ? texts::kFound : texts::kNotFound)) {
       fail("search wrote the wrong message");

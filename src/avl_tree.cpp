@@ -56,11 +56,17 @@ inline void report(const TreeEvent& event) {
   if (tree_event_hook != nullptr) tree_event_hook(event);
 }
 
+// Reports `n` out of balance with the heavy child `child`, and the repair
+// chosen: two rotations when `twice`.
 void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, Number child,
-                      int32_t value, bool went_left) {
+                      int32_t value, bool went_left, bool twice) {
   if (tree_event_hook == nullptr) return;
   const node& c = t[child];
-  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr});
+  const bool heavy_left = t.balance(n) > 0;
+  const RotationCase repair = heavy_left
+                                  ? (twice ? RotationCase::left_right : RotationCase::left_left)
+                                  : (twice ? RotationCase::right_left : RotationCase::right_right);
+  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr, repair});
 }
 
 // The analyzer cannot follow that a balance factor of +2 or -2, read from the
@@ -94,16 +100,18 @@ Number turn_right(const TreeNodes& t, Number xk) {
 // a deletion); the left child's balance picks single or double rotation.
 Number repair_left_heavy(const TreeNodes& t, Number k) {
   node& n = t[k];
-  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.left.number(), n.data, false);
-  if (t.balance(t[n.left.number()]) < 0) n.left.set_number(turn_left(t, n.left.number()));
+  const bool twice = t.balance(t[n.left.number()]) < 0;
+  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.left.number(), n.data, false, twice);
+  if (twice) n.left.set_number(turn_left(t, n.left.number()));
   return turn_right(t, k);
 }
 
 // Mirror image of repair_left_heavy.
 Number repair_right_heavy(const TreeNodes& t, Number k) {
   node& n = t[k];
-  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.right.number(), n.data, false);
-  if (t.balance(t[n.right.number()]) > 0) n.right.set_number(turn_right(t, n.right.number()));
+  const bool twice = t.balance(t[n.right.number()]) > 0;
+  report_imbalance(t, TreeEvent::Kind::delete_imbalance, n, n.right.number(), n.data, false, twice);
+  if (twice) n.right.set_number(turn_right(t, n.right.number()));
   return turn_left(t, k);
 }
 
@@ -274,7 +282,8 @@ node* insert(node* root, int32_t value) {
       if (t.balance(n) == -2) {
         // The side the value took at the child decides single or double.
         const bool went_left = !(t[child].data < value);
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left);
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
+                         went_left);
         if (went_left) n.right.set_number(turn_right(t, child));
         k = turn_left(t, k);
       }
@@ -282,7 +291,8 @@ node* insert(node* root, int32_t value) {
       n.left.set_number(child);  // Equal values go left.
       if (t.balance(n) == 2) {
         const bool went_left = value <= t[child].data;
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left);
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
+                         !went_left);
         if (!went_left) n.left.set_number(turn_left(t, child));
         k = turn_right(t, k);
       }

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "tree_drawing.h"
+#include "picture.h"
 
 // The picture's tree as drawn: links through the substitution, and each
 // node's height and balance factor computed from that shape.

@@ -71,6 +71,14 @@ std::string size_summary(size_t count, const node* root) {
          std::to_string(root != nullptr ? root->ht + 1 : 0);
 }
 
+// Returns "left-right case, double rotation" and the like.
+std::string case_named_in_words(RotationCase c) {
+  const std::string letters = case_letters(c);
+  const auto side = [](char letter) { return letter == 'L' ? "left" : "right"; };
+  return std::string(side(letters[0])) + "-" + side(letters[1]) + " case, " +
+         (letters[0] == letters[1] ? "single" : "double") + " rotation";
+}
+
 // Returns `clause` after "; ", or "" for "".
 std::string then(const std::string& clause) { return clause.empty() ? "" : "; " + clause; }
 
@@ -423,17 +431,14 @@ void Trace::narrate(const TreeEvent& e) {
       break;
     }
     case Kind::insert_imbalance: {
-      const bool heavy_left = e.balance > 0;
-      const char* side = heavy_left ? "left" : "right";
-      const char* went = e.went_left ? "left" : "right";
-      const bool single = e.went_left == heavy_left;
+      const char* side = e.balance > 0 ? "left" : "right";
       ask_balance(e.subject);
       ask_case(e);
       line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-           heights_of(e.subject) + "); " + std::to_string(e.value) + " went " + went + " at its " +
-           side + " child " + name(e.other) +
-           (e.value == e.other->data ? ", as equal values do" : "") + ": " + side + "-" + went +
-           " case, " + (single ? "single" : "double") + " rotation");
+           heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
+           (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
+           (e.value == e.other->data ? ", as equal values do" : "") + ": " +
+           case_named_in_words(e.rotation_case));
       const std::vector<const node*> above = unbalanced_above(e.subject);
       if (!above.empty()) {
         line("  " + listed_with_balance(above) + " out of balance too: repairing " +
@@ -446,16 +451,13 @@ void Trace::narrate(const TreeEvent& e) {
       break;
     }
     case Kind::delete_imbalance: {
-      const bool heavy_left = e.balance > 0;
-      const char* side = heavy_left ? "left" : "right";
-      const bool single = heavy_left ? e.child_balance >= 0 : e.child_balance <= 0;
-      const char* other_side = single ? side : (heavy_left ? "right" : "left");
+      const char* side = e.balance > 0 ? "left" : "right";
       ask_balance(e.subject);
       ask_case(e);
       line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
            heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
-           " has balance factor " + signed_text(e.child_balance) + ": " + side + "-" + other_side +
-           " case, " + (single ? "single" : "double") + " rotation");
+           " has balance factor " + signed_text(e.child_balance) + ": " +
+           case_named_in_words(e.rotation_case));
       told_unbalanced_.push_back(e.subject);
       shape_drawn_ = false;
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));

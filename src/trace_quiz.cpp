@@ -94,16 +94,15 @@ void Trace::ask_case(const TreeEvent& e) {
   if (quiz_ == nullptr || !quiz_->asking() || node_count_ > kMaxDrawnNodes) return;
   send_block();
   const bool heavy_left = e.balance > 0;
-  std::string right_answer, why;
+  // The case is the tree's own choice; the reason is told from the event.
+  const std::string right_answer = case_letters(e.rotation_case);
+  std::string why;
   const std::string n = std::to_string(e.subject->data), child = std::to_string(e.other->data);
   if (e.kind == TreeEvent::Kind::insert_imbalance) {
-    right_answer = std::string(heavy_left ? "L" : "R") + (e.went_left ? "L" : "R");
     why = n + " leans " + (heavy_left ? "left" : "right") + ", and " + std::to_string(e.value) +
           " went " + (e.went_left ? "left" : "right") + " at its " +
           (heavy_left ? "left" : "right") + " child " + child;
   } else {
-    const bool single = heavy_left ? e.child_balance >= 0 : e.child_balance <= 0;
-    right_answer = std::string(heavy_left ? "L" : "R") + (single == heavy_left ? "L" : "R");
     why = n + " leans " + (heavy_left ? "left" : "right") + ", and its " +
           (heavy_left ? "left" : "right") + " child " + child + " has balance factor " +
           signed_text(e.child_balance);

@@ -250,8 +250,6 @@ bool may_fit(const PictureShape& shape, const node* n, size_t depth, size_t widt
 
 }  // namespace
 
-std::string signed_text(int32_t v) { return v > 0 ? "+" + std::to_string(v) : std::to_string(v); }
-
 std::string draw_top_down(const Picture& picture, size_t width) {
   if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
   const PictureShape shape(picture);

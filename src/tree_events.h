@@ -12,6 +12,19 @@
 
 struct node;
 
+// Which repair a node out of balance takes, as the tree decides it: the
+// heavy side, then the side of the heavy child that is taller (or that the
+// new value went to). The same letters twice: one rotation; else two.
+enum class RotationCase { left_left, left_right, right_right, right_left };
+
+// Returns "LL", "LR", "RR" or "RL".
+constexpr const char* case_letters(RotationCase c) {
+  return c == RotationCase::left_left     ? "LL"
+         : c == RotationCase::left_right  ? "LR"
+         : c == RotationCase::right_right ? "RR"
+                                          : "RL";
+}
+
 struct TreeEvent {
   enum class Kind {
     node_created,       // `subject` is the new leaf
@@ -20,10 +33,11 @@ struct TreeEvent {
     rotated_right,      // `subject` turned about its left child, now `other`
     // Insertion found `subject` out of balance (`balance` +2 or -2); `other`
     // is the child on the heavy side, and `value` went left at it when
-    // `went_left` (equal values go left). Then one or two rotations follow.
+    // `went_left` (equal values go left). Then the rotations of
+    // `rotation_case` follow.
     insert_imbalance,
     // Deletion found `subject` out of balance; `other` is the child on the
-    // heavy side, whose balance factor `child_balance` picks the rotation.
+    // heavy side, whose balance factor `child_balance` picked `rotation_case`.
     delete_imbalance,
     // `subject`, holding `value`, has a right child and takes the value of
     // its in-order successor `other`; that value is then deleted from the
@@ -44,6 +58,7 @@ struct TreeEvent {
   int32_t child_balance;
   bool went_left;
   const node* parent;
+  RotationCase rotation_case = RotationCase::left_left;  // for the two imbalances
 };
 
 // Called with every event while set; nullptr, the default, reports nothing.

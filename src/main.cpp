@@ -14,10 +14,14 @@
 #include "console.h"
 #include "heap_settings.h"
 #include "lesson_page.h"
+#include "lesson_page_view.h"
 #include "menu_loop.h"
 #include "options.h"
 #include "picture_files.h"
+#include "picture_files_view.h"
+#include "quiz.h"
 #include "shell_quote.h"
+#include "step_player.h"
 #include "trace.h"
 #include "trace_terminal.h"
 
@@ -115,6 +119,8 @@ int main(int argc, char** argv) {
   Quiz quiz;
   PictureFiles pictures;
   LessonPage page;
+  LessonPageView page_view(&page);
+  PictureFilesView pictures_view(&pictures, options.trace_format == TraceFormat::json);
   // Where failures could not be reported, any failed allocation of the
   // trace's would end the program: the run goes on untraced.
   if (reportable) {
@@ -155,8 +161,9 @@ int main(int argc, char** argv) {
         use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
     if (options.step) trace->set_player(&player);
     if (options.quiz) trace->set_quiz(&quiz);
-    if (!options.trace_dir.empty()) trace->set_picture_files(&pictures);
-    if (!options.html.empty()) trace->set_lesson_page(&page);
+    // The page first: it is told of a step before the files are.
+    if (!options.html.empty()) trace->add_view(&page_view);
+    if (!options.trace_dir.empty()) trace->add_view(&pictures_view);
     trace->set_files_only(!options.trace);
   } else if (lesson) {
     const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;

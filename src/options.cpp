@@ -5,7 +5,7 @@
 #include "shell_quote.h"
 
 const char kUsage[] =
-    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]\n"
     "           [--trace-dir=DIR] [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
@@ -15,6 +15,8 @@ const char kUsage[] =
     "                      after the repair; nodes as value[bf], where\n"
     "                      bf = height(left) - height(right) (+ leans left)\n"
     "      --trace=dot     the same, with every drawing as a Graphviz digraph\n"
+    "      --trace=json    the same steps as JSON records, one a line, each with\n"
+    "                      its narration, its facts and the whole tree (see avl(1))\n"
     "      --color[=WHEN]  colour the marks of the drawings: auto (the default: when\n"
     "                      standard error is a terminal, TERM is not dumb and\n"
     "                      NO_COLOR is unset), always or never\n"
@@ -26,7 +28,8 @@ const char kUsage[] =
     "                      node is out of balance, which case, which successor,\n"
     "                      which traversal (q stops the questions); then the score\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
-    "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
+    "                      order, for `dot -Tsvg -O DIR/*.dot` (with --trace=json,\n"
+    "                      its record beside it as DIR/NNNN-what.json)\n"
     "      --html=FILE     also write the lesson as one web page: every picture a\n"
     "                      slide, with a player (arrow keys, #N for slide N), for\n"
     "                      any browser, offline\n"
@@ -50,6 +53,9 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (arg == "--trace=dot") {
       options.trace = true;
       options.trace_format = TraceFormat::dot;
+    } else if (arg == "--trace=json") {
+      options.trace = true;
+      options.trace_format = TraceFormat::json;
     } else if (arg == "--color" || arg == "--colour") {
       options.colour = ColourChoice::always;
     } else if (arg.substr(0, 8) == "--color=" || arg.substr(0, 9) == "--colour=") {
@@ -83,7 +89,8 @@ Options parse_options(int argc, const char* const* argv) {
       }
     } else if (arg.substr(0, 8) == "--trace=") {
       options.action = Options::Action::mistake;
-      options.mistake = "unknown trace format " + shell_quoted(arg.substr(8)) + " (text or dot)";
+      options.mistake =
+          "unknown trace format " + shell_quoted(arg.substr(8)) + " (text, dot or json)";
     } else if (arg.size() > 1 && arg[0] == '-') {
       options.action = Options::Action::mistake;
       options.mistake = "unknown option " + shell_quoted(arg);

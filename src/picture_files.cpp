@@ -139,10 +139,17 @@ bool is_picture_file_name(std::string_view name) {
   size_t digits = 0;
   while (at + digits < name.size() && is_digit(name[at + digits])) ++digits;
   if (digits != wanted) return false;
-  const std::string_view rest = name.substr(at + digits);
-  constexpr std::string_view kEnd = ".dot";
-  if (rest == kEnd) return true;
-  if (rest.size() <= kEnd.size() || rest.substr(rest.size() - kEnd.size()) != kEnd) return false;
+  std::string_view rest = name.substr(at + digits);
+  // A picture, or the JSON record beside it.
+  bool ends_well = false;
+  for (const std::string_view end : {".dot", ".json"}) {
+    if (rest == end) return true;
+    if (rest.size() > end.size() && rest.substr(rest.size() - end.size()) == end) {
+      ends_well = true;
+      rest.remove_suffix(end.size());
+    }
+  }
+  if (!ends_well) return false;
   for (const std::string_view operation :
        {"-insert", "-delete", "-search", "-inorder", "-preorder", "-postorder", "-legend"}) {
     if (rest.substr(0, operation.size()) == operation) return true;

@@ -58,7 +58,7 @@ class PictureFiles {
 std::string picture_file_name(int number, const std::string& operation, const std::string& what);
 
 // Returns true when `name` is one that picture_file_name() makes for an
-// operation of the menu.
+// operation of the menu, or that name with ".json" for ".dot".
 bool is_picture_file_name(std::string_view name);
 
 #endif  // PICTURE_FILES_H_

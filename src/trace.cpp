@@ -16,9 +16,12 @@
 
 #include "console.h"
 #include "node_pool.h"
+#include "quiz.h"
 #include "shell_quote.h"
-#include "svg_drawing.h"
+#include "step_player.h"
+#include "trace_terminal.h"
 #include "trace_words.h"
+#include "tree_drawing.h"
 
 namespace {
 
@@ -218,10 +221,10 @@ void Trace::out_of_memory() noexcept {
   std::vector<const node*>().swap(path_);
   std::vector<std::string>().swap(caption_);
   console().flush();
-  if (page_ != nullptr) page_->stop_early(ENOMEM);
+  for (LessonView* view : views_) view->out_of_memory();
   if (!files_only_) {
-    stream_.write(kOutOfMemory);
-  } else if (pictures_wanted() || page_ != nullptr) {
+    stream_.write(format_ == TraceFormat::json ? LessonJson::kOutOfMemory : kOutOfMemory);
+  } else if (!views_.empty()) {
     stream_.write(kPicturesOutOfMemory);
   }
 }
@@ -236,6 +239,7 @@ MenuHooks Trace::hooks() {
 
 void Trace::line(const std::string& text) {
   caption_.push_back(text);
+  if (format_ == TraceFormat::json) return;  // said in the next record
   if (format_ == TraceFormat::dot) {
     block_ += "// " + text + "\n";
   } else {
@@ -328,6 +332,8 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   shape_drawn_ = false;
   top_ = root;
   fresh_.clear();
+  facts_ = LessonStep();
+  value_ = pass.value_read ? pass.value : 0;
   sought_ = nullptr;
   successor_ = nullptr;
   took_value_ = nullptr;
@@ -424,6 +430,9 @@ void Trace::narrate(const TreeEvent& e) {
            " takes its place");
       rotated_.push_back(e.subject);
       rotated_.push_back(e.other);
+      facts_.pivot = e.subject;
+      facts_.raised = e.other;
+      facts_.rotated_left = left;
       // The sentence itself tells the two nodes apart, so plain values do. The
       // parent's link still leads to the old subtree root; drawn through.
       shape_drawn_ = draw_now(e.subject, e.other, rotation + "-" + std::to_string(e.subject->data));
@@ -447,6 +456,9 @@ void Trace::narrate(const TreeEvent& e) {
       }
       told_unbalanced_ = above;
       told_unbalanced_.push_back(e.subject);
+      facts_.unbalanced = e.subject;
+      facts_.balance = e.balance;
+      facts_.rotation_case = e.rotation_case;
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
     }
@@ -459,6 +471,9 @@ void Trace::narrate(const TreeEvent& e) {
            " has balance factor " + signed_text(e.child_balance) + ": " +
            case_named_in_words(e.rotation_case));
       told_unbalanced_.push_back(e.subject);
+      facts_.unbalanced = e.subject;
+      facts_.balance = e.balance;
+      facts_.rotation_case = e.rotation_case;
       shape_drawn_ = false;
       draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
       break;
@@ -469,6 +484,7 @@ void Trace::narrate(const TreeEvent& e) {
       if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
         tags_.erase(e.subject);
         fresh_.push_back(e.subject);
+        facts_.took_value.push_back(e.subject);
       }
       std::string successor_path;
       for (const node* n = e.subject->right; n != nullptr; n = n->left) {
@@ -503,6 +519,7 @@ void Trace::narrate(const TreeEvent& e) {
         }
       }
       path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
+      facts_.removed.push_back(e.subject);
       if (sought_ == e.subject) sought_ = nullptr;
       tags_.erase(e.subject);
       break;
@@ -528,46 +545,67 @@ void Trace::tag_equal_values(const Picture& picture) {
   }
 }
 
+StepKind Trace::kind_of(const std::string& what) const {
+  if (what == "found") return StepKind::path;
+  if (what == "path") return StepKind::search;
+  if (what == "visits") return StepKind::traversal;
+  if (what.rfind("unbalanced", 0) == 0) return StepKind::unbalanced;
+  if (what.rfind("rotate", 0) == 0) return StepKind::rotation;
+  if (!rotated_.empty()) return StepKind::repair;
+  return choice_ == MenuChoice::remove ? StepKind::removal : StepKind::path;
+}
+
 void Trace::draw(Picture picture, const std::string& what) {
   ++pictures_;
+  // The step, as every view is given it.
+  LessonStep step = std::move(facts_);
+  facts_ = LessonStep();
+  step.number = pictures_;
+  step.operation = operation_;
+  step.choice = choice_;
+  step.has_value = takes_value(choice_) && !operation_.empty();
+  step.value = value_;
+  step.kind = kind_of(what);
+  step.what = what;
+  step.node_count = node_count_;
+  step.summary = size_summary(node_count_, picture.root);
+  const std::string name = "step " + std::to_string(pictures_);
+  step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
+  step.narration = std::move(caption_);
+  caption_.clear();
   if (node_count_ > kMaxDrawnNodes) {
-    const std::string summary = size_summary(node_count_, picture.root);
-    block_ += format_ == TraceFormat::dot ? "// " + summary + "\n" : summary + "\n";
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
-    if (page_wanted()) {
-      add_slide("step " + std::to_string(pictures_) + ": " + operation_, "", summary);
+    show(step);
+    if (format_ == TraceFormat::json) {
+      block_ += json_.record(step) + "\n";
+    } else {
+      block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
     }
-    caption_.clear();
     return;
   }
   picture.path = path_;
-  const std::string name = "step " + std::to_string(pictures_);
   // The caption, wrapped to fit a slide.
-  std::vector<std::string> caption = {name + (operation_.empty() ? "" : ": " + operation_)};
-  for (const std::string& said : caption_) {
-    for (std::string& row : wrapped_lines(said, 72)) caption.push_back(std::move(row));
+  for (const std::string& said : step.narration) {
+    for (std::string& row : wrapped_lines(said, kCaptionWidth))
+      step.caption.push_back(std::move(row));
   }
-  if (page_wanted()) {
-    if (node_count_ <= LessonPage::kMaxDrawnNodes) {
-      add_slide(caption.front(), draw_svg(picture), "");
-    } else {
-      add_slide(caption.front(), "",
-                size_summary(node_count_, picture.root) + " (too large to draw on a slide)");
-    }
-  }
-  caption_.clear();
-  std::string dot;
-  if (format_ == TraceFormat::dot || files_wanted()) {
+  if (format_ == TraceFormat::dot || !views_.empty()) {
     tag_equal_values(picture);
     picture.tags = &tags_;
-    dot = draw_dot(picture, name, caption);
   }
-  if (files_wanted()) write_picture_file(dot, what);
-  if (format_ == TraceFormat::dot) {
-    block_ += dot;
+  step.picture = &picture;
+  show(step);
+  if (format_ == TraceFormat::json) {
+    block_ += json_.record(step) + "\n";
     pause_after_picture();
     return;
   }
+  if (format_ == TraceFormat::dot) {
+    block_ += draw_dot(picture, name, step.caption);
+    pause_after_picture();
+    return;
+  }
+  picture.tags = nullptr;
   picture.colour = colour_;
   const std::string text = draw_top_down(picture, width_);
   // A blank line ends each picture, so that one stands apart from the next.
@@ -655,46 +693,38 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     path_.clear();
     draw(picture, "visits");
   }
+  if (format_ == TraceFormat::json && !caption_.empty()) {
+    // What the pass said with no picture after it.
+    LessonStep words;
+    words.kind = StepKind::words;
+    words.narration = std::move(caption_);
+    caption_.clear();
+    block_ += json_.record(words) + "\n";
+  }
   send_block();
 }
 
-void Trace::write_picture_file(const std::string& dot, const std::string& what) {
-  bool written = true;
-  if (!legend_file_written_) {
-    // The legend comes first, as a slide of its own.
-    legend_file_written_ = true;
-    std::vector<std::string> caption;
-    for (const char* paragraph : kLegend) {
-      for (std::string& row : wrapped_lines(paragraph, 72)) caption.push_back(std::move(row));
-    }
-    written = files_->write("0000-legend.dot", draw_dot_legend(caption));
+void Trace::show(const LessonStep& step) {
+  for (LessonView* view : views_) {
+    if (!view->working() || view->show(step)) continue;
+    // Said once, in the stream's order, after what the dialogue wrote.
+    console().flush();
+    const std::string failure = view->failure();
+    if (!failure.empty()) stream_.write("avl: " + failure + "\n");
   }
-  if (written) {
-    written =
-        files_->write(picture_file_name(pictures_, operation_, what == "done" ? "" : what), dot);
-  }
-  if (written) return;
-  // Said once, in the stream's order, after what the dialogue wrote.
-  console().flush();
-  if (!files_->failure().empty()) stream_.write("avl: " + files_->failure() + "\n");
-}
-
-void Trace::add_slide(const std::string& title, const std::string& svg,
-                      const std::string& summary) {
-  if (page_->add_slide(title, caption_, svg, summary)) return;
-  // Said once, in the stream's order, after what the dialogue wrote.
-  console().flush();
-  stream_.write("avl: " + std::string(page_->failure()) + "\n");
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {
+  if (format == TraceFormat::json) return LessonJson::header() + "\n";
   std::string text;
   for (const char* paragraph : kLegend) {
     if (format == TraceFormat::text) {
       text += wrap(paragraph, width);
       continue;
     }
-    for (const std::string& row : wrapped_lines(paragraph, 72)) text += "// " + row + "\n";
+    for (const std::string& row : wrapped_lines(paragraph, kCaptionWidth)) {
+      text += "// " + row + "\n";
+    }
   }
   return format == TraceFormat::text ? text + "\n" : text;
 }

@@ -21,19 +21,20 @@
 #include <vector>
 
 #include "avl_tree.h"
-#include "lesson_page.h"
+#include "lesson_json.h"
+#include "lesson_step.h"
 #include "menu_loop.h"
-#include "picture_files.h"
-#include "quiz.h"
-#include "step_player.h"
+#include "picture.h"
 #include "trace_stream.h"
-#include "trace_terminal.h"
-#include "tree_drawing.h"
 #include "tree_events.h"
+
+class Quiz;
+class StepPlayer;
 
 enum class TraceFormat {
   text,  // narration, and drawings as text
   dot,   // narration as "//" comments, drawings as Graphviz digraphs
+  json,  // a JSON record a line for each picture (see lesson_json.h)
 };
 
 class Trace {
@@ -41,17 +42,8 @@ class Trace {
   // Trees with more nodes are summed up in one line instead of drawn.
   static constexpr size_t kMaxDrawnNodes = 2000;
 
-  // The paragraphs the trace starts with, each wrapped to the width: how to
-  // read its drawings.
-  static constexpr const char* kLegend[] = {
-      "legend: each node is drawn as value[bf]; its balance factor is bf = height(left subtree) "
-      "- height(right subtree), a height counting levels (0 when empty): + leans left, - leans "
-      "right; +2 or -2 calls for a rotation.",
-      "  Marks: *5[0] the new leaf (or the node that took its successor's value), !5[+2] the "
-      "node out of balance, ^5[0] a node a rotation moved, =5[0] the node holding the value "
-      "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
-      "node visited."};
-  // Returns the legend as the trace writes it, `width` columns wide.
+  // Returns the legend (kLegend, wrapped to the width) as the trace starts
+  // with it, `width` columns wide.
   static std::string legend(TraceFormat format, size_t width);
   // The line the trace ends with when memory runs out.
   static constexpr char kOutOfMemory[] =
@@ -74,14 +66,11 @@ class Trace {
   void set_colour(bool on) { colour_ = on; }
   // Pauses after every picture (--step); `player` must outlive the trace.
   void set_player(StepPlayer* player) { player_ = player; }
-  // Also writes every picture, as Graphviz, to its own file in `*files`,
-  // named so that they sort in step order ("0003-insert-30.dot"); `files`
-  // must outlive the trace.
-  void set_picture_files(PictureFiles* files) { files_ = files; }
+  // Also shows every step in `*view` (the picture files, the page), which
+  // must outlive the trace; views are given each step in the order added.
+  void add_view(LessonView* view) { views_.push_back(view); }
   // Asks the questions of --quiz on its terminal; `quiz` must outlive the trace.
   void set_quiz(Quiz* quiz) { quiz_ = quiz; }
-  // Also adds every picture as a slide to `*page`, which must outlive the trace.
-  void set_lesson_page(LessonPage* page) { page_ = page; }
   // Writes nothing to its stream, only the picture files and the page.
   void set_files_only(bool on) { files_only_ = on; }
 
@@ -141,27 +130,30 @@ class Trace {
   // Writes the block so far, the legend first in the run; returns what of it
   // belongs to the pass.
   std::string flush_block();
-  void write_picture_file(const std::string& dot, const std::string& what);
-  // Adds the picture to the page as a slide, with the narration since the
-  // last one; says so when the page stops there.
-  void add_slide(const std::string& title, const std::string& svg, const std::string& summary);
+  // Gives `step` to every view that still works; says, once, why one stops.
+  void show(const LessonStep& step);
+  // Returns the kind of the step a picture named `what` ("found",
+  // "unbalanced-50", "done", ...) shows.
+  StepKind kind_of(const std::string& what) const;
   // Does `work` while the trace is active; when memory runs out there, stops
   // the trace instead of letting the failure reach the dialogue.
   template <typename Work>
   void guarded(Work work) noexcept;
   // Stops the trace for lack of memory, saying so once.
   void out_of_memory() noexcept;
-  bool files_wanted() const { return files_ != nullptr && files_->working(); }
-  bool page_wanted() const { return page_ != nullptr && page_->working(); }
-  bool pictures_wanted() const { return files_wanted() || page_wanted(); }
-  bool active() const { return !stopped_ && (stream_.working() || pictures_wanted()); }
+  bool views_working() const {
+    for (const LessonView* view : views_) {
+      if (view->working()) return true;
+    }
+    return false;
+  }
+  bool active() const { return !stopped_ && (stream_.working() || views_working()); }
 
   // Settings.
   size_t width_;
   TraceStream stream_;
   StepPlayer* player_ = nullptr;
-  PictureFiles* files_ = nullptr;
-  LessonPage* page_ = nullptr;
+  std::vector<LessonView*> views_;
   Quiz* quiz_ = nullptr;
   TraceFormat format_;
   bool follow_terminal_ = false;  // width_ is read again before every block
@@ -172,7 +164,7 @@ class Trace {
   // The run so far.
   bool stopped_ = false;  // memory ran out
   bool legend_sent_ = false;
-  bool legend_file_written_ = false;
+  LessonJson json_;  // the records' node ids, for --trace=json
   int pictures_ = 0;
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
   // The numbers that tell equal values apart in pictures, kept per node for
@@ -191,6 +183,8 @@ class Trace {
   std::vector<const node*> told_unbalanced_;  // nodes at +2 or -2 already told of
   bool balance_asked_ = false;
   MenuChoice choice_ = MenuChoice::none;
+  int32_t value_ = 0;                // the pass's value, for a choice that takes one
+  LessonStep facts_;                 // the facts of the step under way
   std::vector<const node*> visits_;  // a traversal's, in its order
   std::string operation_;            // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;

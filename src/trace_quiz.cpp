@@ -2,8 +2,10 @@
 // which the trace knows from the tree's events.
 #include <vector>
 
+#include "quiz.h"
 #include "trace.h"
 #include "trace_words.h"
+#include "tree_drawing.h"
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include "console.h"
 #include "dialogue_texts.h"
 #include "lesson_page.h"
+#include "lesson_page_view.h"
 #include "menu_loop.h"
 #include "node_pool.h"
 #include "scratch_directory.h"
@@ -255,11 +256,12 @@ TEST(AllocationFailure, PicturesAloneThatRunOutOfMemorySaySoInOneLineAndThePageE
     node* root = nullptr;
     {
       LessonPage page;
+      LessonPageView page_view(&page);
       ASSERT_EQ(page.open(path), "");
       Console memory(input, &out);
       ConsoleScope scope(memory);
       Trace trace(TraceFormat::text, 80, &said, false);
-      trace.set_lesson_page(&page);
+      trace.add_view(&page_view);
       trace.set_files_only(true);
       heap_allocations_left = budget;
       menu_loop(root, trace.hooks());

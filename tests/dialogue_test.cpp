@@ -337,7 +337,7 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"-x"}, "7", "", "avl: unknown option '-x'" + hint, 2},
       {{"session.txt"}, "7", "", "avl: unexpected argument 'session.txt'" + hint, 2},
       {{"-"}, "7", "", "avl: unexpected argument '-'" + hint, 2},
-      {{"--trace=svg"}, "7", "", "avl: unknown trace format 'svg' (text or dot)" + hint, 2},
+      {{"--trace=svg"}, "7", "", "avl: unknown trace format 'svg' (text, dot or json)" + hint, 2},
       {{"-t", "extra"}, "7", "", "avl: unexpected argument 'extra'" + hint, 2},
       // The first mistake is named, even before --help.
       {{"--bogus", "--help"}, "7", "", "avl: unknown option '--bogus'" + hint, 2},
@@ -355,7 +355,7 @@ TEST(CommandLine, OptionsAndMistakes) {
       {{"\\\x01"}, "7", "", "avl: unexpected argument $'\\\\\\x01'" + hint, 2},
       {{"c1\xc2\x9b\x9b"}, "7", "", "avl: unexpected argument $'c1\\xc2\\x9b\\x9b'" + hint, 2},
       {{"caf\xc3\xa9"}, "7", "", "avl: unexpected argument 'caf\xc3\xa9'" + hint, 2},
-      {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text or dot)" + hint, 2},
+      {{"--trace=\t"}, "7", "", "avl: unknown trace format $'\\t' (text, dot or json)" + hint, 2},
       {{"--color=sometimes"},
        "7",
        "",
@@ -429,7 +429,7 @@ TEST(CommandLine, OptionsAndMistakes) {
   for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
     EXPECT_LE(end - at, 80u) << run.out.substr(at, end - at);
   }
-  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]", 0),
+  EXPECT_EQ(run.out.rfind("Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]", 0),
             0u)
       << run.out;
   Surroundings version_then_help;

@@ -21,7 +21,7 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 
 // What --help prints, written out apart from the program's copy.
 const std::string kHelp =
-    "Usage: avl [--trace[=text|dot]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]\n"
     "           [--trace-dir=DIR] [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
@@ -31,6 +31,8 @@ const std::string kHelp =
     "                      after the repair; nodes as value[bf], where\n"
     "                      bf = height(left) - height(right) (+ leans left)\n"
     "      --trace=dot     the same, with every drawing as a Graphviz digraph\n"
+    "      --trace=json    the same steps as JSON records, one a line, each with\n"
+    "                      its narration, its facts and the whole tree (see avl(1))\n"
     "      --color[=WHEN]  colour the marks of the drawings: auto (the default: when\n"
     "                      standard error is a terminal, TERM is not dumb and\n"
     "                      NO_COLOR is unset), always or never\n"
@@ -42,7 +44,8 @@ const std::string kHelp =
     "                      node is out of balance, which case, which successor,\n"
     "                      which traversal (q stops the questions); then the score\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
-    "                      order, for `dot -Tsvg -O DIR/*.dot`\n"
+    "                      order, for `dot -Tsvg -O DIR/*.dot` (with --trace=json,\n"
+    "                      its record beside it as DIR/NNNN-what.json)\n"
     "      --html=FILE     also write the lesson as one web page: every picture a\n"
     "                      slide, with a player (arrow keys, #N for slide N), for\n"
     "                      any browser, offline\n"

@@ -22,6 +22,7 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "menu_loop.h"
+#include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
 

@@ -1,0 +1,36 @@
+// The lesson's steps as JSON records, one object a line (--trace=json, and
+// the ".json" files beside the pictures): what a grader checks a learner's
+// tree against, or another program draws. Each node has an id that stays
+// with it for as long as it is in the tree. The fields are in the manual.
+#ifndef LESSON_JSON_H_
+#define LESSON_JSON_H_
+
+#include <string>
+#include <unordered_map>
+
+#include "lesson_step.h"
+
+class LessonJson {
+ public:
+  // The version of the records' fields, on the first line.
+  static constexpr int kFormat = 1;
+
+  // Returns the first line: {"format":1,"legend":[...]}, without its end.
+  static std::string header();
+
+  // Returns the record of `step`, without a line end.
+  std::string record(const LessonStep& step);
+
+  // What the stream's last line says when memory runs out: it needs none.
+  static constexpr char kOutOfMemory[] =
+      "{\"stopped\":\"no memory is left for the trace; the dialogue goes on\"}\n";
+
+ private:
+  // Returns the id of `n`, given when first met.
+  int id_of(const node* n);
+
+  std::unordered_map<const node*, int> ids_;
+  int last_id_ = 0;
+};
+
+#endif  // LESSON_JSON_H_

@@ -1,0 +1,91 @@
+// The lesson as steps, and the views that show them.
+//
+// The trace turns what the tree does into steps: each is one picture of the
+// tree, the narration since the picture before, and the facts the tree
+// decided there (the node out of balance and its repair, the rotation, the
+// successor). The outputs that keep pictures (the picture files, the web
+// page, the JSON lines) are views: each is given the same steps, in order,
+// and works none of it out again.
+#ifndef LESSON_STEP_H_
+#define LESSON_STEP_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "menu_choice.h"
+#include "picture.h"
+#include "tree_events.h"
+
+// Captions of pictures made to be read on their own (files, slides, JSON)
+// are wrapped to this many columns.
+constexpr size_t kCaptionWidth = 72;
+
+// The paragraphs that tell how to read the pictures: the trace's legend,
+// and the picture files' first one.
+constexpr const char* kLegend[] = {
+    "legend: each node is drawn as value[bf]; its balance factor is bf = height(left subtree) "
+    "- height(right subtree), a height counting levels (0 when empty): + leans left, - leans "
+    "right; +2 or -2 calls for a rotation.",
+    "  Marks: *5[0] the new leaf (or the node that took its successor's value), !5[+2] the "
+    "node out of balance, ^5[0] a node a rotation moved, =5[0] the node holding the value "
+    "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
+    "node visited."};
+
+enum class StepKind {
+  path,        // the way to a new leaf, or to the node a deletion removes
+  unbalanced,  // a node out of balance, before its repair
+  rotation,    // after one rotation
+  repair,      // the shape after the repairs of an operation
+  removal,     // the shape after a deletion that needed no repair
+  search,      // a search's way, or a deletion's that found nothing
+  traversal,   // the nodes numbered in the order visited
+  words,       // what a pass said without a picture (an invalid choice, say)
+};
+
+// Returns the kind's name in the JSON lines: "path", "unbalanced", ...
+const char* step_kind_name(StepKind kind);
+
+struct LessonStep {
+  int number = 0;         // 1 for the first picture of the run
+  std::string operation;  // "insert 30", "inorder"
+  MenuChoice choice = MenuChoice::none;
+  bool has_value = false;  // an insert, delete or search, with `value`
+  int32_t value = 0;
+  StepKind kind = StepKind::path;
+  std::string what;                    // names the picture in a file: "unbalanced-50", ""
+  std::vector<std::string> narration;  // the sentences since the step before
+  std::vector<std::string> caption;    // a title, then the narration wrapped to kCaptionWidth
+  // The picture, or nullptr when the tree is too large to draw; then
+  // `summary` says what it holds ("tree: 2001 values, height 11").
+  const Picture* picture = nullptr;
+  std::string summary;
+  size_t node_count = 0;
+
+  // The facts, where the step has them.
+  const node* unbalanced = nullptr;  // unbalanced: the node, its factor and its repair
+  int32_t balance = 0;
+  RotationCase rotation_case = RotationCase::left_left;
+  const node* pivot = nullptr;  // rotation: the node turned, and the one now above it
+  const node* raised = nullptr;
+  bool rotated_left = false;
+  std::vector<const node*> took_value;  // nodes that took a successor's value
+  std::vector<const node*> removed;     // nodes gone since the step before (never read)
+};
+
+class LessonView {
+ public:
+  virtual ~LessonView() = default;
+  // Returns true while it takes steps.
+  virtual bool working() const = 0;
+  // Shows `step`. Returns false when the view stopped there; failure() then
+  // says why, as one line. Throws std::bad_alloc when memory runs out, which
+  // stops the whole lesson (out_of_memory()).
+  virtual bool show(const LessonStep& step) = 0;
+  virtual std::string failure() const = 0;
+  // Memory ran out: the view ends what it can, as it can without memory.
+  virtual void out_of_memory() noexcept {}
+};
+
+#endif  // LESSON_STEP_H_

@@ -52,6 +52,7 @@ std::string LessonJson::record(const LessonStep& step) {
     ids_.erase(it);  // its id is never given again
   }
   json record = {{"step", step.kind == StepKind::words ? json(nullptr) : json(step.number)},
+                 {"pass", step.pass},
                  {"kind", step_kind_name(step.kind)}};
   if (step.kind != StepKind::words) {
     record["operation"] = step.operation.substr(0, step.operation.find(' '));

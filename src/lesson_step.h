@@ -49,6 +49,7 @@ const char* step_kind_name(StepKind kind);
 
 struct LessonStep {
   int number = 0;         // 1 for the first picture of the run
+  int pass = 0;           // the menu pass it belongs to, 1 for the first
   std::string operation;  // "insert 30", "inorder"
   MenuChoice choice = MenuChoice::none;
   bool has_value = false;  // an insert, delete or search, with `value`

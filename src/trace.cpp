@@ -332,6 +332,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   shape_drawn_ = false;
   top_ = root;
   fresh_.clear();
+  ++passes_;
   facts_ = LessonStep();
   value_ = pass.value_read ? pass.value : 0;
   sought_ = nullptr;
@@ -561,6 +562,7 @@ void Trace::draw(Picture picture, const std::string& what) {
   LessonStep step = std::move(facts_);
   facts_ = LessonStep();
   step.number = pictures_;
+  step.pass = passes_;
   step.operation = operation_;
   step.choice = choice_;
   step.has_value = takes_value(choice_) && !operation_.empty();
@@ -697,6 +699,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     // What the pass said with no picture after it.
     LessonStep words;
     words.kind = StepKind::words;
+    words.pass = passes_;
     words.narration = std::move(caption_);
     caption_.clear();
     block_ += json_.record(words) + "\n";

@@ -166,6 +166,7 @@ class Trace {
   bool legend_sent_ = false;
   LessonJson json_;  // the records' node ids, for --trace=json
   int pictures_ = 0;
+  int passes_ = 0;
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
   // The numbers that tell equal values apart in pictures, kept per node for
   // the whole lesson while the tree is small enough to draw.

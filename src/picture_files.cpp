@@ -147,6 +147,7 @@ bool is_picture_file_name(std::string_view name) {
     if (rest.size() > end.size() && rest.substr(rest.size() - end.size()) == end) {
       ends_well = true;
       rest.remove_suffix(end.size());
+      break;
     }
   }
   if (!ends_well) return false;

@@ -54,6 +54,10 @@ TEST(PictureFiles, WhatAlreadyLiesInTheDirectoryIsNeverWrittenThrough) {
        [](const std::string& d, const std::string&) {
          std::ofstream(d + "/0009-search-4-path.dot") << "digraph{}";
        }},
+      {"an earlier lesson's record",
+       [](const std::string& d, const std::string&) {
+         std::ofstream(d + "/0002-insert-1.json") << "{}";
+       }},
       {"an earlier long lesson's picture",
        [](const std::string& d, const std::string&) {
          std::ofstream(d + "/a12345-inorder-visits.dot") << "digraph{}";
@@ -246,6 +250,26 @@ TEST(PictureFiles, EachPictureIsCaptionedWithItsStepAndMarkedAsTheLegendSays) {
   }
 }
 
+TEST(PictureFiles, WithJsonEachPictureHasItsRecordBesideIt) {
+  const ScratchDirectory scratch;
+  Surroundings where;
+  where.args = {"--trace=json"};
+  const ProgramRun run = run_with_pictures(scratch.path + "/p", where);
+  EXPECT_EQ(run.status, 1);
+  const std::vector<std::string> names = files_in(scratch.path + "/p");
+  size_t records = 0;
+  for (const std::string& name : names) {
+    if (name.size() < 5 || name.substr(name.size() - 5) != ".json") continue;
+    ++records;
+    const std::string dot = name.substr(0, name.size() - 5) + ".dot";
+    EXPECT_TRUE(std::binary_search(names.begin(), names.end(), dot)) << name;
+    // The same record as the stream's line for that step.
+    const std::string record = read_file(scratch.path + "/p/" + name);
+    EXPECT_NE(run.err.find(record), std::string::npos) << record;
+  }
+  EXPECT_EQ(records, static_cast<size_t>(kLessonPictures) - 1);  // all but the legend
+}
+
 TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
   const std::vector<std::string> names = {
       picture_file_name(1, "insert 30", ""),
@@ -264,7 +288,9 @@ TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
   EXPECT_EQ(names[6], "b100000-insert-1.dot");
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   for (const std::string& name : names) EXPECT_TRUE(is_picture_file_name(name)) << name;
-  for (const char* other : {"notes.dot", "001-x.dot", "0001-x.txt", "2024-notes", "b10000-x.dot"}) {
+  EXPECT_TRUE(is_picture_file_name("0001-insert-30.json"));
+  for (const char* other : {"notes.dot", "001-x.dot", "0001-x.txt", "2024-notes", "b10000-x.dot",
+                            "0001-x.json", "0001-insert-30.dot.json"}) {
     EXPECT_FALSE(is_picture_file_name(other)) << other;
   }
 }

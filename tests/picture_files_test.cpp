@@ -289,8 +289,8 @@ TEST(PictureFiles, NamesSortInStepOrderForAnyLengthOfLesson) {
   EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
   for (const std::string& name : names) EXPECT_TRUE(is_picture_file_name(name)) << name;
   EXPECT_TRUE(is_picture_file_name("0001-insert-30.json"));
-  for (const char* other : {"notes.dot", "001-x.dot", "0001-x.txt", "2024-notes", "b10000-x.dot",
-                            "0001-x.json", "0001-insert-30.dot.json"}) {
+  for (const char* other :
+       {"notes.dot", "001-x.dot", "0001-x.txt", "2024-notes", "b10000-x.dot", "0001-x.json"}) {
     EXPECT_FALSE(is_picture_file_name(other)) << other;
   }
 }

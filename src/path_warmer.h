@@ -3,11 +3,17 @@
 // already sent are walked together with the current one, so that their cache
 // misses overlap instead of coming one after another.
 //
-// It only looks at bytes the console has already read: it never reads, never
-// waits, and changes nothing that is read or written. A person typing one
-// answer at a time leaves nothing waiting, so nothing is looked at. The paths
-// are a hint: when the operations before them change the tree, the later
-// operation costs a few misses, never a wrong result.
+// It only looks at bytes the console has already read: it never reads and
+// never waits. It parses the passes waiting there with a reader of numbers
+// of its own, which takes exactly what the console's would (a test holds the
+// two to that); the dialogue then takes those passes from it instead of
+// reading them again, and takes a search's answer from its walk when only
+// searches came before it in the batch, since the tree is then the one it
+// walked. Everything read and written stays as the plain dialogue has it. A
+// person typing one answer at a time leaves nothing waiting, so nothing is
+// looked at. The other paths are a hint: when the operations before them
+// change the tree, the later operation costs a few misses, never a wrong
+// result.
 #ifndef PATH_WARMER_H_
 #define PATH_WARMER_H_
 

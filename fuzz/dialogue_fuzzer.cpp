@@ -101,13 +101,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &output);
     ConsoleScope scope(memory);
     // Narrow, so that both the top-down and the sideways drawings are met.
-    Trace trace(size % 2 != 0 ? TraceFormat::dot : TraceFormat::text, 40, &trace_text, true);
+    const TraceFormat format = size % 3 == 0   ? TraceFormat::text
+                               : size % 3 == 1 ? TraceFormat::dot
+                                               : TraceFormat::json;
+    Trace trace(format, 40, &trace_text, true);
     trace.set_colour(size % 4 >= 2);
     model.trace = trace.hooks();
     MenuHooks hooks;
     hooks.before_action = trace_pass;
     hooks.after_action = check_pass;
     hooks.context = &model;
+    hooks.tree = model.trace.tree;
     status = menu_loop(root, hooks);
   }
   if (status != 0 && status != 1) fail("exit status other than 0 or 1");

@@ -8,8 +8,6 @@
 #include "node_pool.h"
 #include "tree_events.h"
 
-TreeEventHook tree_event_hook = nullptr;
-
 namespace {
 
 // Deeper than any tree that keeps the balance invariant: an AVL tree of
@@ -24,7 +22,17 @@ using Number = uint32_t;
 // turning every link into a pointer and back.
 class TreeNodes {
  public:
-  TreeNodes() : slots_(node_pool().slots()) {}
+  // The events of the operation are told to `observer`, if any.
+  explicit TreeNodes(const TreeObserver* observer = nullptr)
+      : slots_(node_pool().slots()), observer_(observer) {}
+
+  // Returns true when events are told to anyone.
+  bool observed() const { return observer_ != nullptr && observer_->on_event != nullptr; }
+  // Tells the observer, if any, of `event`. The events are rare, so the test
+  // costs nothing measurable when nobody watches.
+  void report(const TreeEvent& event) const {
+    if (observed()) observer_->on_event(event, observer_->context);
+  }
 
   // Returns the node numbered `k`; requires k != 0.
   node& operator[](Number k) const { return *static_cast<node*>(slots_.at(k)); }
@@ -48,25 +56,20 @@ class TreeNodes {
 
  private:
   SlotRange slots_;
+  const TreeObserver* observer_;
 };
-
-// Tells the hook, if any, of `event`. The events are rare, so the test
-// costs nothing measurable when tracing is off.
-inline void report(const TreeEvent& event) {
-  if (tree_event_hook != nullptr) tree_event_hook(event);
-}
 
 // Reports `n` out of balance with the heavy child `child`, and the repair
 // chosen: two rotations when `twice`.
 void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, Number child,
                       int32_t value, bool went_left, bool twice) {
-  if (tree_event_hook == nullptr) return;
+  if (!t.observed()) return;
   const node& c = t[child];
   const bool heavy_left = t.balance(n) > 0;
   const RotationCase repair = heavy_left
                                   ? (twice ? RotationCase::left_right : RotationCase::left_left)
                                   : (twice ? RotationCase::right_left : RotationCase::right_right);
-  report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr, repair});
+  t.report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr, repair});
 }
 
 // The analyzer cannot follow that a balance factor of +2 or -2, read from the
@@ -80,7 +83,7 @@ Number turn_left(const TreeNodes& t, Number xk) {
   y.left.set_number(xk);
   x.ht = t.height(x);  // x first: it now hangs below y.
   y.ht = t.height(y);
-  report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false, nullptr});
+  t.report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
 
@@ -92,7 +95,7 @@ Number turn_right(const TreeNodes& t, Number xk) {
   y.right.set_number(xk);
   x.ht = t.height(x);
   y.ht = t.height(y);
-  report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false, nullptr});
+  t.report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
 
@@ -227,17 +230,18 @@ void write_values(const node* root) {
 
 }  // namespace
 
-node* create(int32_t value) {
+node* create(int32_t value, const TreeObserver* observer) {
   static_assert(sizeof(node) == NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
                 "a node fills one pool slot");
   void* const slot = node_pool().allocate();
+  const TreeNodes t(observer);  // after the allocation, which may add slots
   if (slot == nullptr) {
     console().write("\nMemory can't be allocated\n");
-    report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr});
+    t.report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr});
     return nullptr;
   }
   node* const n = new (slot) node{value, 0, {}, {}};
-  report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr});
+  t.report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr});
   return n;
 }
 
@@ -255,12 +259,12 @@ node* rotate_right(node* x) {
   return &t[turn_right(t, t.number_of(x))];
 }
 
-node* insert(node* root, int32_t value) {
+node* insert(node* root, int32_t value, const TreeObserver* observer) {
   // The leaf first: the descent changes nothing, and a refused allocation
   // leaves the tree as it was.
-  node* const leaf = create(value);
+  node* const leaf = create(value, observer);
   if (leaf == nullptr) return root;
-  const TreeNodes t;
+  const TreeNodes t(observer);
   // Down: the path to the empty link where the new leaf goes.
   Number path[kMaxDepth];
   size_t depth = 0;
@@ -306,8 +310,8 @@ node* insert(node* root, int32_t value) {
   return &t[child];
 }
 
-node* deleteNode(node* root, int32_t value) {
-  const TreeNodes t;
+node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
+  const TreeNodes t(observer);
   // Down: the path to the node that leaves, with the side taken at each step.
   // A node with a right subtree takes its in-order successor's value, and the
   // descent goes on into that subtree for the successor's value.
@@ -330,8 +334,8 @@ node* deleteNode(node* root, int32_t value) {
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
-      report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0,
-              depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
+      t.report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0,
+                depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
       n.data = t[successor].data;
       value = n.data;
       path[depth] = k;
@@ -341,8 +345,8 @@ node* deleteNode(node* root, int32_t value) {
       child = n.left.number();
       // The parent, known here from the path, spares the trace a search
       // among equal values for it.
-      report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0,
-              depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
+      t.report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0,
+                depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
       node_pool().release(&n);
       break;
     }

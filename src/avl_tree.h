@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "node_pool.h"
+#include "tree_events.h"
 
 struct node;
 
@@ -55,8 +56,9 @@ struct node {
 };
 
 // Returns a new leaf holding `value`, or nullptr (after writing the
-// allocation-failure message to the console) when no memory is left.
-node* create(int32_t value);
+// allocation-failure message to the console) when no memory is left. Either
+// is told to `observer`, if any, as are the events of the operations below.
+node* create(int32_t value, const TreeObserver* observer = nullptr);
 
 // Returns the height of `n` computed from its children's stored `ht`; 0 for
 // nullptr. Requires the children's `ht` to be correct.
@@ -75,12 +77,12 @@ node* rotate_right(node* x);
 // Adds one occurrence of `value` under `n` and returns the subtree's new root.
 // Returns nullptr only when `n` was empty and no node could be allocated; on a
 // failed allocation the tree is left exactly as it was.
-node* insert(node* n, int32_t value);
+node* insert(node* n, int32_t value, const TreeObserver* observer = nullptr);
 
 // Removes one occurrence of `value` under `n`, gives its node back to the pool,
 // and returns the subtree's new root (nullptr once the subtree is empty). A
 // value that is not stored changes nothing.
-node* deleteNode(node* n, int32_t value);
+node* deleteNode(node* n, int32_t value, const TreeObserver* observer = nullptr);
 
 // Returns the highest node on the search path holding `value`, or nullptr.
 const node* search(const node* n, int32_t value);

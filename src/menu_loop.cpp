@@ -70,10 +70,10 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case MenuChoice::insert:
-        if (pass.value_read) root = insert(root, pass.value);
+        if (pass.value_read) root = insert(root, pass.value, hooks.tree);
         break;
       case MenuChoice::remove:
-        if (pass.value_read) root = deleteNode(root, pass.value);
+        if (pass.value_read) root = deleteNode(root, pass.value, hooks.tree);
         break;
       case MenuChoice::search:
         if (pass.value_read) {

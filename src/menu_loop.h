@@ -25,9 +25,10 @@ using MenuHook = void (*)(const MenuPass& pass, const node* root, void* context)
 
 // Who watches the dialogue, pass by pass (the trace, tests, the fuzzer).
 struct MenuHooks {
-  MenuHook before_action = nullptr;  // the pass's answers are read, the tree untouched
-  MenuHook after_action = nullptr;   // the pass's action is done
-  void* context = nullptr;           // handed to both
+  MenuHook before_action = nullptr;    // the pass's answers are read, the tree untouched
+  MenuHook after_action = nullptr;     // the pass's action is done
+  void* context = nullptr;             // handed to both
+  const TreeObserver* tree = nullptr;  // told of the tree's changes during the actions
 };
 
 // The program's exit statuses.

@@ -232,7 +232,7 @@ bool NodePool::take_page_after_refusal() noexcept {
     refusals_waited_ = 0;
     refusals_to_wait_ = 1;
   }
-  const bool gave_back = give_back_ != nullptr && give_back_();
+  const bool gave_back = give_back_ != nullptr && give_back_(give_back_context_);
   if (!gave_back && (just_refused || ++refusals_waited_ < refusals_to_wait_)) return false;
   refusals_waited_ = 0;
   if ((range_ != nullptr || open_range()) && take_memory(kPage)) {

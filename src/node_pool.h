@@ -118,8 +118,11 @@ class NodePool {
   // When the system refuses memory for nodes, `give_back` is called first:
   // whatever else in the process holds memory it can do without (the trace)
   // returns it to the system, and the pool asks once more when it returns
-  // true. nullptr removes it.
-  void set_memory_pressure(bool (*give_back)()) { give_back_ = give_back; }
+  // true; `context` is handed to it. nullptr removes it.
+  void set_memory_pressure(bool (*give_back)(void* context), void* context) {
+    give_back_ = give_back;
+    give_back_context_ = context;
+  }
 
   // Returns how many times the system was asked for memory and refused.
   size_t refused_requests() const { return refused_requests_; }
@@ -173,7 +176,8 @@ class NodePool {
   unsigned refusals_to_wait_ = 1;  // how many to refuse so before asking again
   bool huge_pages_ = true;
   bool (*refuse_)() = nullptr;
-  bool (*give_back_)() = nullptr;
+  bool (*give_back_)(void*) = nullptr;
+  void* give_back_context_ = nullptr;
 };
 
 // The pool the tree's nodes come from. Constant-initialised, so it is ready

@@ -25,8 +25,6 @@
 
 namespace {
 
-Trace* active_trace = nullptr;  // the tree's event hook has no context of its own
-
 const char* operation_name(MenuChoice choice) {
   switch (choice) {
     case MenuChoice::insert:
@@ -167,28 +165,20 @@ Trace::Trace(TraceFormat format, size_t width, int fd)
       format_(format),
       follow_terminal_(width == 0),
       shares_terminal_(same_file_as_standard_output(fd)) {
-  active_trace = this;
-  tree_event_hook = on_tree_event;
-  node_pool().set_memory_pressure(give_back_memory);
+  node_pool().set_memory_pressure(give_back_memory, this);
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
     : width_(width), stream_(sink), format_(format), shares_terminal_(shares_terminal) {
-  active_trace = this;
-  tree_event_hook = on_tree_event;
-  node_pool().set_memory_pressure(give_back_memory);
+  node_pool().set_memory_pressure(give_back_memory, this);
 }
 
-Trace::~Trace() {
-  node_pool().set_memory_pressure(nullptr);
-  tree_event_hook = nullptr;
-  active_trace = nullptr;
-}
+Trace::~Trace() { node_pool().set_memory_pressure(nullptr, nullptr); }
 
-bool Trace::give_back_memory() noexcept {
+bool Trace::give_back_memory(void* self) noexcept {
   bool gave_back = false;
-  if (active_trace != nullptr) {
-    Trace& t = *active_trace;
+  {
+    Trace& t = *static_cast<Trace*>(self);
     const size_t held = t.block_.capacity() + t.operation_.capacity() + t.caption_.capacity() +
                         t.path_.capacity() + t.rotated_.capacity();
     try {
@@ -215,7 +205,7 @@ bool Trace::give_back_memory() noexcept {
 void Trace::out_of_memory() noexcept {
   if (stopped_) return;
   stopped_ = true;
-  tree_event_hook = nullptr;  // the tree runs on untraced
+  observer_.on_event = nullptr;  // the tree runs on untraced
   std::string().swap(block_);
   std::vector<const node*>().swap(rotated_);
   std::vector<const node*>().swap(path_);
@@ -234,6 +224,7 @@ MenuHooks Trace::hooks() {
   hooks.before_action = before_action;
   hooks.after_action = after_action;
   hooks.context = this;
+  hooks.tree = &observer_;
   return hooks;
 }
 
@@ -405,9 +396,10 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   }
 }
 
-void Trace::on_tree_event(const TreeEvent& event) {
+void Trace::on_tree_event(const TreeEvent& event, void* self) {
   // Called from inside the tree's operations, which must not be unwound.
-  if (active_trace != nullptr) active_trace->guarded([&] { active_trace->narrate(event); });
+  Trace& t = *static_cast<Trace*>(self);
+  t.guarded([&] { t.narrate(event); });
 }
 
 void Trace::narrate(const TreeEvent& e) {

@@ -74,17 +74,17 @@ class Trace {
   // Writes nothing to its stream, only the picture files and the page.
   void set_files_only(bool on) { files_only_ = on; }
 
-  // Returns the hooks that let the trace watch menu_loop. Requires the tree
-  // to be empty when the dialogue starts, and this trace to be the only one.
+  // Returns the hooks that let the trace watch menu_loop and the tree's
+  // operations. Requires the tree to be empty when the dialogue starts.
   MenuHooks hooks();
 
  private:
   static void before_action(const MenuPass& pass, const node* root, void* self);
   static void after_action(const MenuPass& pass, const node* root, void* self);
-  static void on_tree_event(const TreeEvent& event);
-  // Gives the memory the trace can do without back to the system, when the
-  // tree's nodes find none; returns true when it gave back any.
-  static bool give_back_memory() noexcept;
+  static void on_tree_event(const TreeEvent& event, void* self);
+  // Gives the memory the trace `self` can do without back to the system,
+  // when the tree's nodes find none; returns true when it gave back any.
+  static bool give_back_memory(void* self) noexcept;
 
   void begin_pass(const MenuPass& pass, const node* root);
   void end_pass(const MenuPass& pass, const node* root);
@@ -148,6 +148,8 @@ class Trace {
     return false;
   }
   bool active() const { return !stopped_ && (stream_.working() || views_working()); }
+
+  TreeObserver observer_{on_tree_event, this};
 
   // Settings.
   size_t width_;

@@ -1,5 +1,6 @@
-// The tree's structural changes, reported as they happen to whoever asked
-// (the trace), so that a learner can see why the tree took its shape.
+// The tree's structural changes, reported as they happen to the observer an
+// operation is given (the trace), so that a learner can see why the tree
+// took its shape.
 //
 // Only the rare events are reported: a node made or not made, a rotation, a
 // rebalancing decision, a successor's value copied, a node unlinked. Nothing
@@ -61,8 +62,12 @@ struct TreeEvent {
   RotationCase rotation_case = RotationCase::left_left;  // for the two imbalances
 };
 
-// Called with every event while set; nullptr, the default, reports nothing.
-using TreeEventHook = void (*)(const TreeEvent& event);
-extern TreeEventHook tree_event_hook;
+// Whoever an operation is given to tell its events to: `on_event` is called
+// with each, and `context`. An operation given none, or one whose `on_event`
+// is nullptr, tells nothing and does nothing more than untold.
+struct TreeObserver {
+  void (*on_event)(const TreeEvent& event, void* context) = nullptr;
+  void* context = nullptr;
+};
 
 #endif  // TREE_EVENTS_H_

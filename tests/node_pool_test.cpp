@@ -33,7 +33,7 @@ struct LimitedRun {
 
 // The memory a pressure hook gives back, and whether it has.
 void* spare = nullptr;
-bool give_back_spare() {
+bool give_back_spare(void*) {
   if (spare == nullptr) return false;
   munmap(spare, 4 * kPage);
   spare = nullptr;
@@ -65,7 +65,7 @@ LimitedRun run_limited(size_t pages, bool hook) {
     while (pool.allocate() != nullptr) ++seen.slots;
     seen.asks = pool.refused_requests();
     if (hook) {
-      pool.set_memory_pressure(give_back_spare);
+      pool.set_memory_pressure(give_back_spare, nullptr);
       while (pool.allocate() != nullptr) ++seen.after_give_back;
     }
     const size_t before = pool.refused_requests();

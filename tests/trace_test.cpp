@@ -731,6 +731,7 @@ TEST(Trace, WithRepeatedValuesEveryNodeMarkedAsChangedDidChange) {
       hooks.before_action = DeletionWatch::before_pass;
       hooks.after_action = DeletionWatch::after_pass;
       hooks.context = &watch;
+      hooks.tree = watch.trace.tree;
       menu_loop(root, hooks);
     }
     destroy_tree(root);

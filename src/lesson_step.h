@@ -85,6 +85,10 @@ class LessonView {
   // stops the whole lesson (out_of_memory()).
   virtual bool show(const LessonStep& step) = 0;
   virtual std::string failure() const = 0;
+  // A sentence of the narration, as it is said, before the step it belongs to.
+  virtual void said(const std::string& sentence) { (void)sentence; }
+  // The menu pass is over.
+  virtual void pass_done() {}
   // Memory ran out: the view ends what it can, as it can without memory.
   virtual void out_of_memory() noexcept {}
 };

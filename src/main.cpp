@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
     // is the failure that cannot be reported where memory is shortest.
     void* const room = std::malloc(sizeof(Trace));
     if (room != nullptr) trace.reset(new (room) Trace(options.trace_format, 0, STDERR_FILENO));
+    if (trace != nullptr && !trace->ready()) trace.reset();
   }
   if (trace != nullptr) {
     trace->set_colour(

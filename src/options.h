@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "trace.h"
+#include "trace_format.h"
 #include "trace_terminal.h"
 
 struct Options {

@@ -19,6 +19,7 @@
 #include "quiz.h"
 #include "shell_quote.h"
 #include "step_player.h"
+#include "stream_view.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
@@ -92,15 +93,6 @@ std::string heights_of(const node* n) {
          std::to_string(levels(n->right));
 }
 
-// Returns true when `fd` and standard output lead to the same file, as both
-// do on one terminal.
-bool same_file_as_standard_output(int fd) {
-  struct stat a {
-  }, b{};
-  if (fstat(fd, &a) != 0 || fstat(STDOUT_FILENO, &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Adds the nodes under `n` to `*out` in the order the traversal `order`
 // visits them.
 void collect(const node* n, MenuChoice order, std::vector<const node*>* out) {
@@ -146,45 +138,63 @@ int32_t shown_levels(const Picture& picture, const node* n) {
                       shown_levels(picture, shown_link(picture, n, n->right)));
 }
 
-// Empties `*text`; gives its buffer back when it is large, so that a block
-// drawn once for a large tree does not hold memory for the rest of the run.
-void release_large(std::string* text) {
-  constexpr size_t kKeep = size_t{16} << 10;
-  if (text->capacity() > kKeep) {
-    std::string().swap(*text);
-  } else {
-    text->clear();
-  }
+}  // namespace
+
+namespace {
+
+// Makes a StreamView in memory taken with malloc, which fails by returning
+// nullptr rather than by throwing where memory is shortest.
+template <typename... Arguments>
+StreamView* made_stream(Arguments... arguments) {
+  void* const room = std::malloc(sizeof(StreamView));
+  return room != nullptr ? new (room) StreamView(arguments...) : nullptr;
 }
 
 }  // namespace
 
-Trace::Trace(TraceFormat format, size_t width, int fd)
-    : width_(width),
-      stream_(fd),
-      format_(format),
-      follow_terminal_(width == 0),
-      shares_terminal_(same_file_as_standard_output(fd)) {
+void Trace::DestroyAndFree::operator()(StreamView* view) const {
+  view->~StreamView();
+  std::free(view);
+}
+
+Trace::Trace(TraceFormat format, size_t width, int fd) : stream_(made_stream(format, width, fd)) {
   node_pool().set_memory_pressure(give_back_memory, this);
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
-    : width_(width), stream_(sink), format_(format), shares_terminal_(shares_terminal) {
+    : stream_(made_stream(format, width, sink, shares_terminal)) {
   node_pool().set_memory_pressure(give_back_memory, this);
 }
 
 Trace::~Trace() { node_pool().set_memory_pressure(nullptr, nullptr); }
 
+void Trace::set_colour(bool on) {
+  if (stream_ != nullptr) stream_->set_colour(on);
+}
+
+void Trace::set_player(StepPlayer* player) {
+  if (stream_ != nullptr) stream_->set_player(player);
+}
+
+void Trace::set_files_only(bool on) {
+  files_only_ = on;
+  if (stream_ != nullptr) stream_->set_quiet(on);
+}
+
+bool Trace::active() const {
+  return !stopped_ && stream_ != nullptr && (stream_->stream_working() || views_working());
+}
+
 bool Trace::give_back_memory(void* self) noexcept {
   bool gave_back = false;
   {
     Trace& t = *static_cast<Trace*>(self);
-    const size_t held = t.block_.capacity() + t.operation_.capacity() + t.caption_.capacity() +
-                        t.path_.capacity() + t.rotated_.capacity();
+    const size_t held = t.operation_.capacity() + t.caption_.capacity() + t.path_.capacity() +
+                        t.rotated_.capacity();
+    if (t.stream_ != nullptr) gave_back = t.stream_->give_back();
     try {
       // Copied anew, each lands low in the heap, so that its old place can go
       // back with the free top of the heap.
-      std::string(t.block_).swap(t.block_);
       std::string(t.operation_).swap(t.operation_);
       std::vector<std::string>(t.caption_).swap(t.caption_);
       std::vector<const node*>(t.path_).swap(t.path_);
@@ -192,8 +202,8 @@ bool Trace::give_back_memory(void* self) noexcept {
     } catch (const std::bad_alloc&) {
       // Each keeps what it held; what was copied anew stays so.
     }
-    gave_back = held != t.block_.capacity() + t.operation_.capacity() + t.caption_.capacity() +
-                            t.path_.capacity() + t.rotated_.capacity();
+    gave_back = gave_back || held != t.operation_.capacity() + t.caption_.capacity() +
+                                         t.path_.capacity() + t.rotated_.capacity();
   }
 #if defined(__GLIBC__)
   // The heap's free top goes back to the system, which free() alone may keep.
@@ -206,16 +216,16 @@ void Trace::out_of_memory() noexcept {
   if (stopped_) return;
   stopped_ = true;
   observer_.on_event = nullptr;  // the tree runs on untraced
-  std::string().swap(block_);
+  stream_->forget();
   std::vector<const node*>().swap(rotated_);
   std::vector<const node*>().swap(path_);
   std::vector<std::string>().swap(caption_);
-  console().flush();
   for (LessonView* view : views_) view->out_of_memory();
   if (!files_only_) {
-    stream_.write(format_ == TraceFormat::json ? LessonJson::kOutOfMemory : kOutOfMemory);
+    stream_->say_now(stream_->format() == TraceFormat::json ? LessonJson::kOutOfMemory
+                                                            : kOutOfMemory);
   } else if (!views_.empty()) {
-    stream_.write(kPicturesOutOfMemory);
+    stream_->say_now(kPicturesOutOfMemory);
   }
 }
 
@@ -230,12 +240,7 @@ MenuHooks Trace::hooks() {
 
 void Trace::line(const std::string& text) {
   caption_.push_back(text);
-  if (format_ == TraceFormat::json) return;  // said in the next record
-  if (format_ == TraceFormat::dot) {
-    block_ += "// " + text + "\n";
-  } else {
-    block_ += wrap(text, width_);
-  }
+  stream_->said(text);
 }
 
 std::string Trace::name(const node* n) const {
@@ -315,7 +320,7 @@ void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
 }
 
 void Trace::begin_pass(const MenuPass& pass, const node* root) {
-  block_.clear();
+  stream_->pass_begins();
   caption_.clear();
   rotated_.clear();
   path_.clear();
@@ -334,7 +339,6 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   choice_ = pass.chosen();
   visits_.clear();
   operation_.clear();
-  if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
   if (!pass.choice_read) {
     line((pass.choice_out_of_range
               ? std::string("choice: out of range (") + kRange + "), so an invalid choice"
@@ -570,11 +574,6 @@ void Trace::draw(Picture picture, const std::string& what) {
   if (node_count_ > kMaxDrawnNodes) {
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
     show(step);
-    if (format_ == TraceFormat::json) {
-      block_ += json_.record(step) + "\n";
-    } else {
-      block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
-    }
     return;
   }
   picture.path = path_;
@@ -583,34 +582,13 @@ void Trace::draw(Picture picture, const std::string& what) {
     for (std::string& row : wrapped_lines(said, kCaptionWidth))
       step.caption.push_back(std::move(row));
   }
-  if (format_ == TraceFormat::dot || !views_.empty()) {
+  // The numbers of equal values, for the views that show them.
+  if (stream_->format() == TraceFormat::dot || !views_.empty()) {
     tag_equal_values(picture);
     picture.tags = &tags_;
   }
   step.picture = &picture;
   show(step);
-  if (format_ == TraceFormat::json) {
-    block_ += json_.record(step) + "\n";
-    pause_after_picture();
-    return;
-  }
-  if (format_ == TraceFormat::dot) {
-    block_ += draw_dot(picture, name, step.caption);
-    pause_after_picture();
-    return;
-  }
-  picture.tags = nullptr;
-  picture.colour = colour_;
-  const std::string text = draw_top_down(picture, width_);
-  // A blank line ends each picture, so that one stands apart from the next.
-  block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
-  pause_after_picture();
-}
-
-void Trace::pause_after_picture() {
-  if (player_ == nullptr || !player_->active() || files_only_) return;
-  const std::string page = flush_block();
-  if (stream_.working()) player_->after_picture(pictures_, page);
 }
 
 bool Trace::draw_now(const node* replaced, const node* replacement, const std::string& what) {
@@ -687,14 +665,15 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     path_.clear();
     draw(picture, "visits");
   }
-  if (format_ == TraceFormat::json && !caption_.empty()) {
-    // What the pass said with no picture after it.
+  if (!caption_.empty()) {
+    // What the pass said with no picture after it: only the stream keeps it,
+    // for the JSON records.
     LessonStep words;
     words.kind = StepKind::words;
     words.pass = passes_;
     words.narration = std::move(caption_);
     caption_.clear();
-    block_ += json_.record(words) + "\n";
+    if (stream_->format() == TraceFormat::json) stream_->show(words);
   }
   send_block();
 }
@@ -703,46 +682,14 @@ void Trace::show(const LessonStep& step) {
   for (LessonView* view : views_) {
     if (!view->working() || view->show(step)) continue;
     // Said once, in the stream's order, after what the dialogue wrote.
-    console().flush();
     const std::string failure = view->failure();
-    if (!failure.empty()) stream_.write("avl: " + failure + "\n");
+    if (!failure.empty()) stream_->say_now("avl: " + failure + "\n");
   }
+  stream_->show(step);  // the stream last: a pause there follows what the others did
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {
-  if (format == TraceFormat::json) return LessonJson::header() + "\n";
-  std::string text;
-  for (const char* paragraph : kLegend) {
-    if (format == TraceFormat::text) {
-      text += wrap(paragraph, width);
-      continue;
-    }
-    for (const std::string& row : wrapped_lines(paragraph, kCaptionWidth)) {
-      text += "// " + row + "\n";
-    }
-  }
-  return format == TraceFormat::text ? text + "\n" : text;
+  return StreamView::legend(format, width);
 }
 
-void Trace::send_block() {
-  if (block_.empty() || files_only_) {
-    release_large(&block_);
-    return;
-  }
-  flush_block();
-  release_large(&block_);
-}
-
-std::string Trace::flush_block() {
-  std::string page = block_;
-  Console& io = console();
-  io.flush();  // what the dialogue wrote comes first
-  if (!legend_sent_) {
-    legend_sent_ = true;
-    block_.insert(0, legend(format_, width_));
-  }
-  if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
-  stream_.write(block_);
-  block_.clear();
-  return page;
-}
+void Trace::send_block() { stream_->send(); }

@@ -16,6 +16,7 @@
 #define TRACE_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -25,17 +26,12 @@
 #include "lesson_step.h"
 #include "menu_loop.h"
 #include "picture.h"
-#include "trace_stream.h"
+#include "trace_format.h"
 #include "tree_events.h"
 
 class Quiz;
 class StepPlayer;
-
-enum class TraceFormat {
-  text,  // narration, and drawings as text
-  dot,   // narration as "//" comments, drawings as Graphviz digraphs
-  json,  // a JSON record a line for each picture (see lesson_json.h)
-};
+class StreamView;
 
 class Trace {
  public:
@@ -62,17 +58,21 @@ class Trace {
   Trace(const Trace&) = delete;
   Trace& operator=(const Trace&) = delete;
 
+  // Returns false when there was no memory even for the trace's stream: the
+  // trace then does nothing at all.
+  bool ready() const { return stream_ != nullptr; }
+
   // Colours the marks of the text drawings.
-  void set_colour(bool on) { colour_ = on; }
+  void set_colour(bool on);
   // Pauses after every picture (--step); `player` must outlive the trace.
-  void set_player(StepPlayer* player) { player_ = player; }
+  void set_player(StepPlayer* player);
   // Also shows every step in `*view` (the picture files, the page), which
   // must outlive the trace; views are given each step in the order added.
   void add_view(LessonView* view) { views_.push_back(view); }
   // Asks the questions of --quiz on its terminal; `quiz` must outlive the trace.
   void set_quiz(Quiz* quiz) { quiz_ = quiz; }
   // Writes nothing to its stream, only the picture files and the page.
-  void set_files_only(bool on) { files_only_ = on; }
+  void set_files_only(bool on);
 
   // Returns the hooks that let the trace watch menu_loop and the tree's
   // operations. Requires the tree to be empty when the dialogue starts.
@@ -125,11 +125,6 @@ class Trace {
   void send_block();
   // Numbers the nodes of `picture` that share their value and have no tag yet.
   void tag_equal_values(const Picture& picture);
-  // With --step, writes what the pass has so far and waits for the learner.
-  void pause_after_picture();
-  // Writes the block so far, the legend first in the run; returns what of it
-  // belongs to the pass.
-  std::string flush_block();
   // Gives `step` to every view that still works; says, once, why one stops.
   void show(const LessonStep& step);
   // Returns the kind of the step a picture named `what` ("found",
@@ -147,26 +142,23 @@ class Trace {
     }
     return false;
   }
-  bool active() const { return !stopped_ && (stream_.working() || views_working()); }
+  bool active() const;
 
   TreeObserver observer_{on_tree_event, this};
 
-  // Settings.
-  size_t width_;
-  TraceStream stream_;
-  StepPlayer* player_ = nullptr;
+  // The views: the trace's own stream, and those added (the page, the
+  // picture files), each given every step; the stream last. The stream is
+  // taken with malloc: see ready().
+  struct DestroyAndFree {
+    void operator()(StreamView* view) const;
+  };
+  std::unique_ptr<StreamView, DestroyAndFree> stream_;
   std::vector<LessonView*> views_;
   Quiz* quiz_ = nullptr;
-  TraceFormat format_;
-  bool follow_terminal_ = false;  // width_ is read again before every block
-  bool shares_terminal_ = false;
-  bool colour_ = false;
   bool files_only_ = false;
 
   // The run so far.
   bool stopped_ = false;  // memory ran out
-  bool legend_sent_ = false;
-  LessonJson json_;  // the records' node ids, for --trace=json
   int pictures_ = 0;
   int passes_ = 0;
   size_t node_count_ = 0;  // kept from the events, so no pass walks the tree
@@ -193,7 +185,6 @@ class Trace {
   std::vector<const node*> path_;
   std::vector<const node*> rotated_;
   std::vector<std::string> caption_;  // the narration since the last picture
-  std::string block_;
 };
 
 #endif  // TRACE_H_

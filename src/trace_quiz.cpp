@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "quiz.h"
+#include "stream_view.h"
 #include "trace.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
@@ -33,8 +34,8 @@ std::string values_listed(const std::vector<const node*>& nodes) {
 }  // namespace
 
 std::string Trace::drawing_for_question(Picture picture) const {
-  picture.colour = colour_;
-  const std::string text = draw_top_down(picture, width_);
+  picture.colour = stream_->colour();
+  const std::string text = draw_top_down(picture, stream_->width());
   return (text.empty() ? draw_sideways(picture) : text) + "\n";
 }
 

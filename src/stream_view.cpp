@@ -1,0 +1,142 @@
+#include "stream_view.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "console.h"
+#include "step_player.h"
+#include "trace_terminal.h"
+#include "trace_words.h"
+#include "tree_drawing.h"
+
+namespace {
+
+// Returns true when `fd` and standard output lead to the same file, as both
+// do on one terminal.
+bool same_file_as_standard_output(int fd) {
+  struct stat a {
+  }, b{};
+  if (fstat(fd, &a) != 0 || fstat(STDOUT_FILENO, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Empties `*text`; gives its buffer back when it is large, so that a block
+// drawn once for a large tree does not hold memory for the rest of the run.
+void release_large(std::string* text) {
+  constexpr size_t kKeep = size_t{16} << 10;
+  if (text->capacity() > kKeep) {
+    std::string().swap(*text);
+  } else {
+    text->clear();
+  }
+}
+
+}  // namespace
+
+StreamView::StreamView(TraceFormat format, size_t width, int fd)
+    : format_(format),
+      width_(width),
+      stream_(fd),
+      follow_terminal_(width == 0),
+      shares_terminal_(same_file_as_standard_output(fd)) {}
+
+StreamView::StreamView(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
+    : format_(format), width_(width), stream_(sink), shares_terminal_(shares_terminal) {}
+
+void StreamView::pass_begins() {
+  block_.clear();
+  if (follow_terminal_) width_ = trace_width(std::getenv("COLUMNS"), stream_.fd());
+}
+
+void StreamView::said(const std::string& sentence) {
+  if (format_ == TraceFormat::json) return;  // said in the next record
+  if (format_ == TraceFormat::dot) {
+    block_ += "// " + sentence + "\n";
+  } else {
+    block_ += wrap(sentence, width_);
+  }
+}
+
+bool StreamView::show(const LessonStep& step) {
+  if (format_ == TraceFormat::json) {
+    block_ += json_.record(step) + "\n";
+  } else if (step.picture == nullptr) {
+    block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
+    return true;  // a tree too large to draw: no pause
+  } else if (format_ == TraceFormat::dot) {
+    block_ += draw_dot(*step.picture, "step " + std::to_string(step.number), step.caption);
+  } else {
+    Picture picture = *step.picture;
+    picture.tags = nullptr;
+    picture.colour = colour_;
+    const std::string text = draw_top_down(picture, width_);
+    // A blank line ends each picture, so that one stands apart from the next.
+    block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
+  }
+  if (step.kind == StepKind::words || step.picture == nullptr) return true;
+  if (player_ != nullptr && player_->active() && !quiet_) {
+    const std::string page = flush();
+    if (stream_.working()) player_->after_picture(step.number, page);
+  }
+  return true;
+}
+
+void StreamView::send() {
+  if (block_.empty() || quiet_) {
+    release_large(&block_);
+    return;
+  }
+  flush();
+  release_large(&block_);
+}
+
+std::string StreamView::flush() {
+  std::string page = block_;
+  Console& io = console();
+  io.flush();  // what the dialogue wrote comes first
+  if (!legend_sent_) {
+    legend_sent_ = true;
+    block_.insert(0, legend(format_, width_));
+  }
+  if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
+  stream_.write(block_);
+  block_.clear();
+  return page;
+}
+
+void StreamView::say_now(std::string_view line) {
+  console().flush();
+  stream_.write(line);
+}
+
+bool StreamView::give_back() {
+  const size_t held = block_.capacity();
+  try {
+    // Copied anew, it lands low in the heap, so that its old place can go
+    // back with the free top of the heap.
+    std::string(block_).swap(block_);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return held != block_.capacity();
+}
+
+void StreamView::forget() { std::string().swap(block_); }
+
+std::string StreamView::legend(TraceFormat format, size_t width) {
+  if (format == TraceFormat::json) return LessonJson::header() + "\n";
+  std::string text;
+  for (const char* paragraph : kLegend) {
+    if (format == TraceFormat::text) {
+      text += wrap(paragraph, width);
+      continue;
+    }
+    for (const std::string& row : wrapped_lines(paragraph, kCaptionWidth)) {
+      text += "// " + row + "\n";
+    }
+  }
+  return format == TraceFormat::text ? text + "\n" : text;
+}

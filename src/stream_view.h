@@ -1,0 +1,79 @@
+// The trace's own stream as a view of the lesson: the narration as it is
+// said and each step's picture, as text (sentences wrapped to the width,
+// drawings top-down or sideways, marks in colour), as Graphviz, or each step
+// as a JSON record; written a block at a time, after what the dialogue wrote
+// before it, the legend first. With --step, the player pauses after each
+// picture on what the stream showed.
+#ifndef STREAM_VIEW_H_
+#define STREAM_VIEW_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "lesson_json.h"
+#include "lesson_step.h"
+#include "trace_format.h"
+#include "trace_stream.h"
+
+class StepPlayer;
+
+class StreamView : public LessonView {
+ public:
+  // A stream written to `fd`, `width` columns wide, or, when `width` is 0,
+  // as wide as COLUMNS or the terminal on `fd`, asked again every pass.
+  StreamView(TraceFormat format, size_t width, int fd);
+  // A stream appended to `*sink`; `shares_terminal` says whether it reads as
+  // one stream with the console's output.
+  StreamView(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
+
+  void set_colour(bool on) { colour_ = on; }
+  // Pauses after every picture; `player` must outlive the view.
+  void set_player(StepPlayer* player) { player_ = player; }
+  // Shows nothing on the stream: only the other views show the lesson.
+  void set_quiet(bool on) { quiet_ = on; }
+
+  bool working() const override { return stream_.working() && !quiet_; }
+  void said(const std::string& sentence) override;
+  bool show(const LessonStep& step) override;
+  void pass_done() override { send(); }
+  std::string failure() const override { return ""; }  // it stops in silence
+
+  // A pass begins: the width is asked for again where it follows the terminal.
+  void pass_begins();
+  // Writes what the block holds so far, the legend first in the run.
+  void send();
+  // Writes `line` at once, after what the dialogue wrote: a failure to say.
+  void say_now(std::string_view line);
+  // Gives back the block's spare memory; returns true when it gave any.
+  bool give_back();
+  // Drops the block, for lack of memory.
+  void forget();
+
+  size_t width() const { return width_; }
+  bool colour() const { return colour_; }
+  bool stream_working() const { return stream_.working(); }
+  TraceFormat format() const { return format_; }
+
+  // Returns the legend as the stream starts with it, `width` columns wide.
+  static std::string legend(TraceFormat format, size_t width);
+
+ private:
+  // Writes the block so far, the legend first in the run; returns what of
+  // it belongs to the pass.
+  std::string flush();
+
+  TraceFormat format_;
+  size_t width_;
+  TraceStream stream_;
+  bool follow_terminal_ = false;  // width_ is asked again every pass
+  bool shares_terminal_ = false;
+  bool colour_ = false;
+  bool quiet_ = false;
+  bool legend_sent_ = false;
+  StepPlayer* player_ = nullptr;
+  LessonJson json_;  // the records' node ids
+  std::string block_;
+};
+
+#endif  // STREAM_VIEW_H_

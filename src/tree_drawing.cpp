@@ -329,6 +329,10 @@ std::string draw_dot_legend(const std::vector<std::string>& caption) {
   out +=
       "  p0 [label=\"5\\nbf 0\"];\n  p1 [label=\"3\\nbf 0\"];\n  p0 -> p1 [penwidth=3];\n"
       "  tp [shape=plaintext, fixedsize=false, label=\"a bold edge: the operation's path\"];\n"
-      "  p1 -> tp [style=invis];\n";
+      "  p1 -> tp [style=invis];\n"
+      "  v0 [label=\"5\\nbf 0\\nvisit 3\"];\n"
+      "  tv [shape=plaintext, fixedsize=false, label=\"in a traversal, the third node "
+      "visited\"];\n"
+      "  v0 -> tv [style=invis];\n";
   return out + "}\n";
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -21,7 +22,9 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "lesson_page.h"
 #include "menu_loop.h"
+#include "scratch_directory.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
@@ -976,6 +979,29 @@ TEST(Trace, LargeTreesAreSummedUpInOneLine) {
   // The last drawn tree is the largest one allowed.
   EXPECT_NE(trace.find("insert " + std::to_string(Trace::kMaxDrawnNodes - 1) + ":"),
             std::string::npos);
+}
+
+TEST(Trace, EveryLegendTellsEveryMark) {
+  // The trace's legend, the picture files' legend and the page's tell the
+  // same marks, each in its own drawing.
+  std::string text;
+  for (const char* paragraph : kLegend) text += std::string(paragraph) + " ";
+  const std::string dot = draw_dot_legend({});
+  const std::string page_path = "/tmp/avl-legend-test-" + std::to_string(getpid()) + ".html";
+  std::string page;
+  {
+    LessonPage lesson;
+    ASSERT_EQ(lesson.open(page_path), "");
+    lesson.finish();
+    page = read_file(page_path);
+    std::remove(page_path.c_str());
+  }
+  for (const char* meaning : {"out of balance", "the new leaf", "took its successor's value",
+                              "value sought", "rotation moved", "path", "visit"}) {
+    EXPECT_NE(text.find(meaning), std::string::npos) << "the trace's legend: " << meaning;
+    EXPECT_NE(dot.find(meaning), std::string::npos) << "the pictures' legend: " << meaning;
+    EXPECT_NE(page.find(meaning), std::string::npos) << "the page's legend: " << meaning;
+  }
 }
 
 TEST(Trace, DotPicturesCarryCaptionsAndRoles) {

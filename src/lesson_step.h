@@ -71,6 +71,18 @@ struct LessonStep {
   const node* pivot = nullptr;  // rotation: the node turned, and the one now above it
   const node* raised = nullptr;
   bool rotated_left = false;
+  // For a step announced as coming (see LessonView::coming()): the heavy
+  // child of the node out of balance, and where the new value went at it
+  // after an insertion or its balance factor after a deletion; the nodes
+  // above at +2 or -2 too; the successor whose value a node takes, and that
+  // node's name as the narration gives it.
+  const node* heavy_child = nullptr;
+  bool after_insertion = false;
+  bool went_left = false;
+  int32_t child_balance = 0;
+  std::vector<const node*> also_unbalanced;
+  const node* successor = nullptr;
+  std::string taker_name;
   std::vector<const node*> took_value;  // nodes that took a successor's value
   std::vector<const node*> removed;     // nodes gone since the step before (never read)
 };
@@ -85,6 +97,13 @@ class LessonView {
   // stops the whole lesson (out_of_memory()).
   virtual bool show(const LessonStep& step) = 0;
   virtual std::string failure() const = 0;
+  // Returns true while it wants to hear of steps before they are told.
+  virtual bool wants_coming() const { return false; }
+  // A step whose facts the tree has just decided, before its narration is
+  // said or its picture shown: what a learner can be asked to predict. Its
+  // picture, if any, is the tree as it stands; `took_value` names the node
+  // that is about to take `successor`'s value.
+  virtual void coming(const LessonStep& step) { (void)step; }
   // A sentence of the narration, as it is said, before the step it belongs to.
   virtual void said(const std::string& sentence) { (void)sentence; }
   // The menu pass is over.

@@ -20,6 +20,7 @@
 #include "picture_files.h"
 #include "picture_files_view.h"
 #include "quiz.h"
+#include "quiz_view.h"
 #include "shell_quote.h"
 #include "step_player.h"
 #include "trace.h"
@@ -117,6 +118,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<Trace, DestroyAndFree> trace;
   StepPlayer player;
   Quiz quiz;
+  QuizView quiz_view(&quiz);
   PictureFiles pictures;
   LessonPage page;
   LessonPageView page_view(&page);
@@ -161,7 +163,10 @@ int main(int argc, char** argv) {
     trace->set_colour(
         use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
     if (options.step) trace->set_player(&player);
-    if (options.quiz) trace->set_quiz(&quiz);
+    if (options.quiz) {
+      quiz_view.set_stream(trace->stream());
+      trace->add_view(&quiz_view);
+    }
     // The page first: it is told of a step before the files are.
     if (!options.html.empty()) trace->add_view(&page_view);
     if (!options.trace_dir.empty()) trace->add_view(&pictures_view);

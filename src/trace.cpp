@@ -16,7 +16,6 @@
 
 #include "console.h"
 #include "node_pool.h"
-#include "quiz.h"
 #include "shell_quote.h"
 #include "step_player.h"
 #include "stream_view.h"
@@ -335,7 +334,6 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   successor_ = nullptr;
   took_value_ = nullptr;
   told_unbalanced_.clear();
-  balance_asked_ = false;
   choice_ = pass.chosen();
   visits_.clear();
   operation_.clear();
@@ -394,7 +392,14 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
     line(std::string(kOrders[order]) + " traversal of the tree (" + kRules[order] + "):");
     // The order of the visits, found once for the picture and the quiz.
     if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &visits_);
-    ask_traversal(order, root);
+    if (wants_coming()) {
+      Picture plain;
+      plain.root = root;
+      plain.visits = visits_;
+      LessonStep coming = coming_step(StepKind::traversal);
+      coming.picture = &plain;
+      announce(coming);
+    }
   } else if (choice != MenuChoice::exit) {
     line("choice " + std::to_string(pass.choice) + ": not on the menu, so an invalid choice");
   }
@@ -438,8 +443,7 @@ void Trace::narrate(const TreeEvent& e) {
     }
     case Kind::insert_imbalance: {
       const char* side = e.balance > 0 ? "left" : "right";
-      ask_balance(e.subject);
-      ask_case(e);
+      announce_imbalance(e);
       line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
            heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
            (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
@@ -461,8 +465,7 @@ void Trace::narrate(const TreeEvent& e) {
     }
     case Kind::delete_imbalance: {
       const char* side = e.balance > 0 ? "left" : "right";
-      ask_balance(e.subject);
-      ask_case(e);
+      announce_imbalance(e);
       line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
            heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
            " has balance factor " + signed_text(e.child_balance) + ": " +
@@ -476,7 +479,20 @@ void Trace::narrate(const TreeEvent& e) {
       break;
     }
     case Kind::successor_copied: {
-      ask_successor(e);
+      if (wants_coming()) {
+        // The tree as the copy before left it, when one came before.
+        Picture now;
+        now.root = top_;
+        now.fresh = fresh_;
+        now.path = path_;
+        now.sought = e.subject;
+        LessonStep coming = coming_step(StepKind::removal);
+        coming.successor = e.other;
+        coming.took_value = {e.subject};
+        coming.taker_name = name(e.subject);
+        if (took_value_ != nullptr) coming.picture = &now;
+        announce(coming);
+      }
       const std::string who = reached_after_copy(e);
       if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
         tags_.erase(e.subject);
@@ -651,7 +667,15 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
   picture.root = root;
   if (changed_ && !shape_drawn_) {
     top_ = root;
-    ask_balance(nullptr);  // nothing came out of balance
+    if (wants_coming()) {  // nothing came out of balance
+      Picture now;
+      now.root = top_;
+      now.fresh = fresh_;
+      now.path = path_;
+      LessonStep coming = coming_step(kind_of("done"));
+      coming.picture = &now;
+      announce(coming);
+    }
     picture.fresh = fresh_;
     picture.rotated = rotated_;
     draw(picture, "done");
@@ -676,6 +700,53 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     if (stream_->format() == TraceFormat::json) stream_->show(words);
   }
   send_block();
+  for (LessonView* view : views_) view->pass_done();
+}
+
+bool Trace::wants_coming() const {
+  for (const LessonView* view : views_) {
+    if (view->wants_coming()) return true;
+  }
+  return false;
+}
+
+LessonStep Trace::coming_step(StepKind kind) const {
+  LessonStep step;
+  step.number = pictures_ + 1;
+  step.pass = passes_;
+  step.operation = operation_;
+  step.choice = choice_;
+  step.has_value = takes_value(choice_) && !operation_.empty();
+  step.value = value_;
+  step.kind = kind;
+  step.node_count = node_count_;
+  return step;
+}
+
+void Trace::announce(const LessonStep& step) {
+  for (LessonView* view : views_) {
+    if (view->wants_coming()) view->coming(step);
+  }
+}
+
+void Trace::announce_imbalance(const TreeEvent& e) {
+  if (!wants_coming()) return;
+  Picture now;
+  now.root = top_;
+  now.fresh = fresh_;
+  now.path = path_;
+  LessonStep coming = coming_step(StepKind::unbalanced);
+  coming.picture = &now;
+  coming.unbalanced = e.subject;
+  coming.balance = e.balance;
+  coming.rotation_case = e.rotation_case;
+  coming.heavy_child = e.other;
+  coming.after_insertion = e.kind == TreeEvent::Kind::insert_imbalance;
+  coming.went_left = e.went_left;
+  coming.child_balance = e.child_balance;
+  coming.value = e.value;
+  coming.also_unbalanced = unbalanced_above(e.subject);
+  announce(coming);
 }
 
 void Trace::show(const LessonStep& step) {

@@ -29,7 +29,6 @@
 #include "trace_format.h"
 #include "tree_events.h"
 
-class Quiz;
 class StepPlayer;
 class StreamView;
 
@@ -69,8 +68,9 @@ class Trace {
   // Also shows every step in `*view` (the picture files, the page), which
   // must outlive the trace; views are given each step in the order added.
   void add_view(LessonView* view) { views_.push_back(view); }
-  // Asks the questions of --quiz on its terminal; `quiz` must outlive the trace.
-  void set_quiz(Quiz* quiz) { quiz_ = quiz; }
+  // Returns the trace's own stream, for a view that writes on the same
+  // terminal (the quiz); nullptr when not ready().
+  StreamView* stream() { return stream_.get(); }
   // Writes nothing to its stream, only the picture files and the page.
   void set_files_only(bool on);
 
@@ -107,16 +107,14 @@ class Trace {
   std::string listed_with_balance(const std::vector<const node*>& nodes) const;
   // Tells of the nodes at +2 or -2 in `picture` that nothing said yet.
   void tell_unbalanced(const Picture& picture);
-  // The quiz's questions (trace_quiz.cpp), each asked only while a quiz is.
-  // Which node is out of balance now: `lowest`, or none for nullptr. Asked
-  // once per operation.
-  void ask_balance(const node* lowest);
-  void ask_case(const TreeEvent& imbalance);
-  void ask_successor(const TreeEvent& copy);
-  // `order` is 0, 1 or 2 for in-order, pre-order and post-order.
-  void ask_traversal(size_t order, const node* root);
-  // Returns the tree as it stands drawn as text, for a question.
-  std::string drawing_for_question(Picture picture) const;
+  // Returns true when a view wants to hear of steps before they are told.
+  bool wants_coming() const;
+  // Returns a step of `kind` for the pass under way, before its picture.
+  LessonStep coming_step(StepKind kind) const;
+  // Tells the views that want it of `step`, which is coming.
+  void announce(const LessonStep& step);
+  // Announces the node out of balance of `imbalance`, and its repair.
+  void announce_imbalance(const TreeEvent& imbalance);
   // Adds a picture of the tree as it stands, `what` naming it for its file.
   void draw(Picture picture, const std::string& what);
   // Draws the tree as it stands in the middle of the operation; returns
@@ -154,7 +152,6 @@ class Trace {
   };
   std::unique_ptr<StreamView, DestroyAndFree> stream_;
   std::vector<LessonView*> views_;
-  Quiz* quiz_ = nullptr;
   bool files_only_ = false;
 
   // The run so far.
@@ -176,7 +173,6 @@ class Trace {
   const node* successor_ = nullptr;           // the successor whose value was just taken
   const node* took_value_ = nullptr;          // the node that took it
   std::vector<const node*> told_unbalanced_;  // nodes at +2 or -2 already told of
-  bool balance_asked_ = false;
   MenuChoice choice_ = MenuChoice::none;
   int32_t value_ = 0;                // the pass's value, for a choice that takes one
   LessonStep facts_;                 // the facts of the step under way

@@ -1,10 +1,9 @@
-// The trace's side of --quiz: the moments to ask, and the right answers,
-// which the trace knows from the tree's events.
+#include "quiz_view.h"
+
 #include <vector>
 
 #include "quiz.h"
 #include "stream_view.h"
-#include "trace.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
 
@@ -33,23 +32,38 @@ std::string values_listed(const std::vector<const node*>& nodes) {
 
 }  // namespace
 
-std::string Trace::drawing_for_question(Picture picture) const {
+bool QuizView::working() const { return stream_ != nullptr && quiz_->asking(); }
+
+bool QuizView::show(const LessonStep& step) {
+  (void)step;  // the answers were judged before the step was shown
+  return true;
+}
+
+void QuizView::coming(const LessonStep& step) {
+  if (!working() || step.node_count > kMaxAskedNodes) return;
+  if (step.kind == StepKind::traversal) {
+    ask_traversal(step);
+  } else if (step.successor != nullptr) {
+    ask_successor(step);
+  } else {
+    ask_balance(step);
+    if (step.unbalanced != nullptr) ask_case(step);
+  }
+}
+
+std::string QuizView::drawing_for_question(Picture picture) const {
   picture.colour = stream_->colour();
   const std::string text = draw_top_down(picture, stream_->width());
   return (text.empty() ? draw_sideways(picture) : text) + "\n";
 }
 
-void Trace::ask_balance(const node* lowest) {
-  if (quiz_ == nullptr || !quiz_->asking() || balance_asked_) return;
+void QuizView::ask_balance(const LessonStep& step) {
+  if (balance_asked_ || step.picture == nullptr) return;
   // Only insertions and deletions.
-  if (choice_ != MenuChoice::insert && choice_ != MenuChoice::remove) return;
-  if (node_count_ > kMaxDrawnNodes) return;
+  if (step.choice != MenuChoice::insert && step.choice != MenuChoice::remove) return;
   balance_asked_ = true;
-  send_block();  // what happened so far comes first
-  Picture hidden;
-  hidden.root = top_;
-  hidden.fresh = fresh_;
-  hidden.path = path_;
+  stream_->send();  // what happened so far comes first
+  Picture hidden = *step.picture;
   hidden.hide_balance = true;
   std::string answer;
   if (!quiz_->ask(drawing_for_question(hidden),
@@ -58,13 +72,14 @@ void Trace::ask_balance(const node* lowest) {
     return;
   }
   const NodeAnswer named = node_named(answer);
+  const node* const lowest = step.unbalanced;
   if (lowest == nullptr) {
     quiz_->tell(QuestionKind::out_of_balance, named.kind == NodeAnswer::Kind::none, answer.empty(),
                 "none", "every balance factor is -1, 0 or +1");
     return;
   }
   // Any node at +2 or -2 is a right answer; the repair starts at the lowest.
-  const std::vector<const node*> above = unbalanced_above(lowest);
+  const std::vector<const node*>& above = step.also_unbalanced;
   const std::string low = std::to_string(lowest->data);
   bool right = false, right_above = false;
   if (named.kind == NodeAnswer::Kind::value) {
@@ -93,22 +108,23 @@ void Trace::ask_balance(const node* lowest) {
               above.empty() ? low : low + " (or " + values_listed(above) + ")", why, note);
 }
 
-void Trace::ask_case(const TreeEvent& e) {
-  if (quiz_ == nullptr || !quiz_->asking() || node_count_ > kMaxDrawnNodes) return;
-  send_block();
-  const bool heavy_left = e.balance > 0;
-  // The case is the tree's own choice; the reason is told from the event.
-  const std::string right_answer = case_letters(e.rotation_case);
+void QuizView::ask_case(const LessonStep& step) {
+  if (!quiz_->asking()) return;
+  stream_->send();
+  const bool heavy_left = step.balance > 0;
+  // The case is the tree's own choice; the reason is told from its facts.
+  const std::string right_answer = case_letters(step.rotation_case);
+  const std::string n = std::to_string(step.unbalanced->data);
+  const std::string child = std::to_string(step.heavy_child->data);
   std::string why;
-  const std::string n = std::to_string(e.subject->data), child = std::to_string(e.other->data);
-  if (e.kind == TreeEvent::Kind::insert_imbalance) {
-    why = n + " leans " + (heavy_left ? "left" : "right") + ", and " + std::to_string(e.value) +
-          " went " + (e.went_left ? "left" : "right") + " at its " +
+  if (step.after_insertion) {
+    why = n + " leans " + (heavy_left ? "left" : "right") + ", and " + std::to_string(step.value) +
+          " went " + (step.went_left ? "left" : "right") + " at its " +
           (heavy_left ? "left" : "right") + " child " + child;
   } else {
     why = n + " leans " + (heavy_left ? "left" : "right") + ", and its " +
           (heavy_left ? "left" : "right") + " child " + child + " has balance factor " +
-          signed_text(e.child_balance);
+          signed_text(step.child_balance);
   }
   std::string answer;
   if (!quiz_->ask("", "? which case is it (LL, LR, RR or RL): ", "(type LL, LR, RR or RL)",
@@ -119,46 +135,44 @@ void Trace::ask_case(const TreeEvent& e) {
               right_answer, why);
 }
 
-void Trace::ask_successor(const TreeEvent& e) {
-  if (quiz_ == nullptr || !quiz_->asking() || node_count_ > kMaxDrawnNodes) return;
-  send_block();
+void QuizView::ask_successor(const LessonStep& step) {
+  stream_->send();
   // The first question follows the picture of the deletion's start; one that
   // follows another copy comes with the tree as that copy left it.
-  std::string before;
-  if (took_value_ != nullptr) {
-    Picture now;
-    now.root = top_;
-    now.fresh = fresh_;
-    now.path = path_;
-    now.sought = e.subject;
-    before = drawing_for_question(now);
-  }
+  const std::string before = step.picture != nullptr ? drawing_for_question(*step.picture) : "";
   std::string answer;
   if (!quiz_->ask(
           before,
-          "? which value takes the place of " + name(e.subject) + ", its in-order successor: ",
+          "? which value takes the place of " + step.taker_name + ", its in-order successor: ",
           "(type one value, such as 30)", names_one_value, &answer)) {
     return;
   }
   const NodeAnswer named = node_named(answer);
-  const int32_t s = e.other->data;
+  const int32_t s = step.successor->data;
+  const int32_t own = step.took_value.front()->data;
   const bool right = named.kind == NodeAnswer::Kind::value && named.value == s;
-  const std::string n = std::to_string(e.subject->data);
+  const std::string n = std::to_string(own);
   quiz_->tell(QuestionKind::successor, right, answer.empty(), std::to_string(s),
               "the leftmost node of the right subtree of " + n + " holds " +
-                  (s == e.subject->data ? "the smallest value there, " + n + ", equal to its own"
-                                        : "the smallest value greater than " + n));
+                  (s == own ? "the smallest value there, " + n + ", equal to its own"
+                            : "the smallest value greater than " + n));
 }
 
-void Trace::ask_traversal(size_t order, const node* root) {
-  if (quiz_ == nullptr || !quiz_->asking() || root == nullptr || node_count_ > 31) return;
+void QuizView::ask_traversal(const LessonStep& step) {
+  if (step.picture == nullptr || step.picture->root == nullptr ||
+      step.node_count > kMaxTraversalNodes) {
+    return;
+  }
   static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
   static const char* const kRules[] = {"the left subtree, then the node, then the right subtree",
                                        "the node, then its left subtree, then its right subtree",
                                        "the left subtree, then the right subtree, then the node"};
-  send_block();
+  const size_t order = step.choice == MenuChoice::inorder    ? 0
+                       : step.choice == MenuChoice::preorder ? 1
+                                                             : 2;
+  stream_->send();
   Picture plain;
-  plain.root = root;
+  plain.root = step.picture->root;
   std::string answer;
   if (!quiz_->ask(drawing_for_question(plain),
                   std::string("? type the ") + kOrders[order] + " traversal: ",
@@ -166,10 +180,11 @@ void Trace::ask_traversal(size_t order, const node* root) {
     return;
   }
   std::vector<int32_t> want, typed;
-  for (const node* n : visits_) want.push_back(n->data);
+  for (const node* n : step.picture->visits) want.push_back(n->data);
   std::string right_answer;
-  for (const int32_t v : want)
+  for (const int32_t v : want) {
     right_answer += (right_answer.empty() ? "" : " ") + std::to_string(v);
+  }
   const bool right = values_typed(answer, &typed) && typed == want;
   quiz_->tell(QuestionKind::traversal, right, answer.empty(), right_answer,
               std::string(kOrders[order]) + " visits " + kRules[order] + ", at every node");

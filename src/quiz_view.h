@@ -1,0 +1,51 @@
+// The --quiz as a view of the lesson: told of each step before it is shown,
+// it asks on the terminal what the learner should be able to predict there
+// (which node is out of balance, which case, which value takes a deleted
+// node's place, a small tree's traversal), then judges the answer with the
+// step's own facts, so that the questions and the pictures never disagree.
+#ifndef QUIZ_VIEW_H_
+#define QUIZ_VIEW_H_
+
+#include <string>
+
+#include "lesson_step.h"
+
+class Quiz;
+class StreamView;
+
+class QuizView : public LessonView {
+ public:
+  // Trees with more nodes than this are not asked about.
+  static constexpr size_t kMaxAskedNodes = 2000;
+  // Traversals are asked of trees of at most this many nodes.
+  static constexpr size_t kMaxTraversalNodes = 31;
+
+  // `quiz` must outlive the view.
+  explicit QuizView(Quiz* quiz) : quiz_(quiz) {}
+  // Takes the trace's stream, which is written out before each question and
+  // whose width and colours the questions' drawings take; it must outlive
+  // the view. Nothing is asked before.
+  void set_stream(StreamView* stream) { stream_ = stream; }
+
+  bool working() const override;
+  bool wants_coming() const override { return working(); }
+  void coming(const LessonStep& step) override;
+  bool show(const LessonStep& step) override;
+  std::string failure() const override { return ""; }
+  void pass_done() override { balance_asked_ = false; }
+
+ private:
+  // Which node is out of balance now: asked once per insertion or deletion.
+  void ask_balance(const LessonStep& step);
+  void ask_case(const LessonStep& step);
+  void ask_successor(const LessonStep& step);
+  void ask_traversal(const LessonStep& step);
+  // Returns the picture drawn as text for a question.
+  std::string drawing_for_question(Picture picture) const;
+
+  Quiz* quiz_;
+  StreamView* stream_ = nullptr;
+  bool balance_asked_ = false;
+};
+
+#endif  // QUIZ_VIEW_H_

@@ -424,119 +424,132 @@ void Trace::narrate(const TreeEvent& e) {
       line("  no memory for a new node: the tree is unchanged");
       break;
     case Kind::rotated_left:
-    case Kind::rotated_right: {
-      const bool left = e.kind == Kind::rotated_left;
-      const std::string rotation = left ? "rotate_left" : "rotate_right";
-      line("  " + rotation + "(" + std::to_string(e.subject->data) + "): its " +
-           (left ? "right" : "left") + " child " + std::to_string(e.other->data) +
-           " takes its place");
-      rotated_.push_back(e.subject);
-      rotated_.push_back(e.other);
-      facts_.pivot = e.subject;
-      facts_.raised = e.other;
-      facts_.rotated_left = left;
-      // The sentence itself tells the two nodes apart, so plain values do. The
-      // parent's link still leads to the old subtree root; drawn through.
-      shape_drawn_ = draw_now(e.subject, e.other, rotation + "-" + std::to_string(e.subject->data));
-      if (top_ == e.subject) top_ = e.other;
+    case Kind::rotated_right:
+      narrate_rotation(e);
       break;
-    }
-    case Kind::insert_imbalance: {
-      const char* side = e.balance > 0 ? "left" : "right";
-      announce_imbalance(e);
-      line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-           heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
-           (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
-           (e.value == e.other->data ? ", as equal values do" : "") + ": " +
-           case_named_in_words(e.rotation_case));
-      const std::vector<const node*> above = unbalanced_above(e.subject);
-      if (!above.empty()) {
-        line("  " + listed_with_balance(above) + " out of balance too: repairing " +
-             std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
-             ", since its subtree gets back the height it had before the insertion");
-      }
-      told_unbalanced_ = above;
-      told_unbalanced_.push_back(e.subject);
-      facts_.unbalanced = e.subject;
-      facts_.balance = e.balance;
-      facts_.rotation_case = e.rotation_case;
-      draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+    case Kind::insert_imbalance:
+      narrate_insert_imbalance(e);
       break;
-    }
-    case Kind::delete_imbalance: {
-      const char* side = e.balance > 0 ? "left" : "right";
-      announce_imbalance(e);
-      line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-           heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
-           " has balance factor " + signed_text(e.child_balance) + ": " +
-           case_named_in_words(e.rotation_case));
-      told_unbalanced_.push_back(e.subject);
-      facts_.unbalanced = e.subject;
-      facts_.balance = e.balance;
-      facts_.rotation_case = e.rotation_case;
-      shape_drawn_ = false;
-      draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+    case Kind::delete_imbalance:
+      narrate_delete_imbalance(e);
       break;
-    }
-    case Kind::successor_copied: {
-      if (wants_coming()) {
-        // The tree as the copy before left it, when one came before.
-        Picture now;
-        now.root = top_;
-        now.fresh = fresh_;
-        now.path = path_;
-        now.sought = e.subject;
-        LessonStep coming = coming_step(StepKind::removal);
-        coming.successor = e.other;
-        coming.took_value = {e.subject};
-        coming.taker_name = name(e.subject);
-        if (took_value_ != nullptr) coming.picture = &now;
-        announce(coming);
-      }
-      const std::string who = reached_after_copy(e);
-      if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
-        tags_.erase(e.subject);
-        fresh_.push_back(e.subject);
-        facts_.took_value.push_back(e.subject);
-      }
-      std::string successor_path;
-      for (const node* n = e.subject->right; n != nullptr; n = n->left) {
-        successor_path += (successor_path.empty() ? "" : " -> ") + name(n);
-      }
-      // The deletion goes on down the right subtree by value, which marks the
-      // way it really takes.
-      const int32_t s = e.other->data;
-      bool found = false;
-      for (const node* n : descent(e.subject->right, s, PathKind::deletion, &found)) {
-        path_.push_back(n);
-      }
-      const std::string successor = std::to_string(s);
-      line("  " + who + " has a right child, so it takes the value of its in-order successor " +
-           successor + ", the leftmost node of its right subtree (path " + successor_path +
-           "); then " + successor + " is deleted from that subtree");
-      successor_ = e.other;
-      took_value_ = e.subject;
+    case Kind::successor_copied:
+      narrate_successor_copied(e);
       break;
-    }
     case Kind::unlinked:
-      --node_count_;
-      changed_ = true;
-      shape_drawn_ = false;
-      {
-        const std::string who = reached_after_copy(e);
-        if (e.other == nullptr) {
-          line("  " + who + " is a leaf: it is removed");
-        } else {
-          line("  " + who + " has no right child: it is removed, and its left child " +
-               std::to_string(e.other->data) + " takes its place");
-        }
-      }
-      path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
-      facts_.removed.push_back(e.subject);
-      if (sought_ == e.subject) sought_ = nullptr;
-      tags_.erase(e.subject);
+      narrate_unlinked(e);
       break;
   }
+}
+
+void Trace::narrate_rotation(const TreeEvent& e) {
+  const bool left = e.kind == TreeEvent::Kind::rotated_left;
+  const std::string rotation = left ? "rotate_left" : "rotate_right";
+  line("  " + rotation + "(" + std::to_string(e.subject->data) + "): its " +
+       (left ? "right" : "left") + " child " + std::to_string(e.other->data) + " takes its place");
+  rotated_.push_back(e.subject);
+  rotated_.push_back(e.other);
+  facts_.pivot = e.subject;
+  facts_.raised = e.other;
+  facts_.rotated_left = left;
+  // The sentence itself tells the two nodes apart, so plain values do. The
+  // parent's link still leads to the old subtree root; drawn through.
+  shape_drawn_ = draw_now(e.subject, e.other, rotation + "-" + std::to_string(e.subject->data));
+  if (top_ == e.subject) top_ = e.other;
+}
+
+void Trace::narrate_insert_imbalance(const TreeEvent& e) {
+  const char* side = e.balance > 0 ? "left" : "right";
+  announce_imbalance(e);
+  line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
+       heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
+       (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
+       (e.value == e.other->data ? ", as equal values do" : "") + ": " +
+       case_named_in_words(e.rotation_case));
+  const std::vector<const node*> above = unbalanced_above(e.subject);
+  if (!above.empty()) {
+    line("  " + listed_with_balance(above) + " out of balance too: repairing " +
+         std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
+         ", since its subtree gets back the height it had before the insertion");
+  }
+  told_unbalanced_ = above;
+  told_unbalanced_.push_back(e.subject);
+  facts_.unbalanced = e.subject;
+  facts_.balance = e.balance;
+  facts_.rotation_case = e.rotation_case;
+  draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+}
+
+void Trace::narrate_delete_imbalance(const TreeEvent& e) {
+  const char* side = e.balance > 0 ? "left" : "right";
+  announce_imbalance(e);
+  line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
+       heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
+       " has balance factor " + signed_text(e.child_balance) + ": " +
+       case_named_in_words(e.rotation_case));
+  told_unbalanced_.push_back(e.subject);
+  facts_.unbalanced = e.subject;
+  facts_.balance = e.balance;
+  facts_.rotation_case = e.rotation_case;
+  shape_drawn_ = false;
+  draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+}
+
+void Trace::narrate_successor_copied(const TreeEvent& e) {
+  if (wants_coming()) {
+    // The tree as the copy before left it, when one came before.
+    Picture now;
+    now.root = top_;
+    now.fresh = fresh_;
+    now.path = path_;
+    now.sought = e.subject;
+    LessonStep coming = coming_step(StepKind::removal);
+    coming.successor = e.other;
+    coming.took_value = {e.subject};
+    coming.taker_name = name(e.subject);
+    if (took_value_ != nullptr) coming.picture = &now;
+    announce(coming);
+  }
+  const std::string who = reached_after_copy(e);
+  if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
+    tags_.erase(e.subject);
+    fresh_.push_back(e.subject);
+    facts_.took_value.push_back(e.subject);
+  }
+  std::string successor_path;
+  for (const node* n = e.subject->right; n != nullptr; n = n->left) {
+    successor_path += (successor_path.empty() ? "" : " -> ") + name(n);
+  }
+  // The deletion goes on down the right subtree by value, which marks the
+  // way it really takes.
+  const int32_t s = e.other->data;
+  bool found = false;
+  for (const node* n : descent(e.subject->right, s, PathKind::deletion, &found)) {
+    path_.push_back(n);
+  }
+  const std::string successor = std::to_string(s);
+  line("  " + who + " has a right child, so it takes the value of its in-order successor " +
+       successor + ", the leftmost node of its right subtree (path " + successor_path + "); then " +
+       successor + " is deleted from that subtree");
+  successor_ = e.other;
+  took_value_ = e.subject;
+}
+
+void Trace::narrate_unlinked(const TreeEvent& e) {
+  --node_count_;
+  changed_ = true;
+  shape_drawn_ = false;
+  const std::string who = reached_after_copy(e);
+  if (e.other == nullptr) {
+    line("  " + who + " is a leaf: it is removed");
+  } else {
+    line("  " + who + " has no right child: it is removed, and its left child " +
+         std::to_string(e.other->data) + " takes its place");
+  }
+  path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
+  facts_.removed.push_back(e.subject);
+  if (sought_ == e.subject) sought_ = nullptr;
+  tags_.erase(e.subject);
 }
 
 void Trace::tag_equal_values(const Picture& picture) {

@@ -22,7 +22,6 @@
 #include <vector>
 
 #include "avl_tree.h"
-#include "lesson_json.h"
 #include "lesson_step.h"
 #include "menu_loop.h"
 #include "picture.h"
@@ -89,6 +88,11 @@ class Trace {
   void begin_pass(const MenuPass& pass, const node* root);
   void end_pass(const MenuPass& pass, const node* root);
   void narrate(const TreeEvent& event);
+  void narrate_rotation(const TreeEvent& rotation);
+  void narrate_insert_imbalance(const TreeEvent& imbalance);
+  void narrate_delete_imbalance(const TreeEvent& imbalance);
+  void narrate_successor_copied(const TreeEvent& copy);
+  void narrate_unlinked(const TreeEvent& unlinked);
   void line(const std::string& text);
   // Returns how `n` is named: its value, with its place when another node
   // holds the same value ("35 (the left child of 50)").

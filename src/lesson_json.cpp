@@ -6,7 +6,15 @@
 
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = nlohmann::json;
+
+// Returns `text` as a JSON string, quoted and escaped by the JSON library,
+// bytes that are not UTF-8 replaced: the narration quotes whatever the
+// learner typed. Only strings go through it: a json value that holds others
+// allocates as it is destroyed, which a lack of memory must not meet.
+std::string quoted(const std::string& text) {
+  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
 
 // Returns the narration as one string: its sentences a line each, without
 // the indents the terminal's wrapping uses.
@@ -20,21 +28,37 @@ std::string narration_of(const LessonStep& step) {
   return text;
 }
 
-// Dumps with invalid UTF-8 replaced, not thrown at: the narration quotes
-// whatever bytes the learner typed.
-std::string dumped(const json& value) {
-  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+// Appends `"key":` to `*out`, after a comma unless it opens an object.
+void key(std::string* out, const char* name) {
+  if (out->back() != '{') *out += ',';
+  *out += '"';
+  *out += name;
+  *out += "\":";
+}
+
+void field(std::string* out, const char* name, long long value) {
+  key(out, name);
+  *out += std::to_string(value);
+}
+
+void field(std::string* out, const char* name, const std::string& text) {
+  key(out, name);
+  *out += quoted(text);
 }
 
 }  // namespace
 
 std::string LessonJson::header() {
-  json legend = json::array();
+  std::string out = "{";
+  field(&out, "format", kFormat);
+  key(&out, "legend");
+  out += '[';
   for (const char* paragraph : kLegend) {
     const std::string text = paragraph;
-    legend.push_back(text.substr(text.find_first_not_of(' ')));
+    if (out.back() != '[') out += ',';
+    out += quoted(text.substr(text.find_first_not_of(' ')));
   }
-  return dumped({{"format", kFormat}, {"legend", legend}});
+  return out + "]}";
 }
 
 int LessonJson::id_of(const node* n) {
@@ -44,70 +68,107 @@ int LessonJson::id_of(const node* n) {
 }
 
 std::string LessonJson::record(const LessonStep& step) {
-  json removed = json::array();
+  try {
+    return made_record(step);
+  } catch (const nlohmann::json::exception&) {
+    // Not met: the writer replaces bytes that are not UTF-8. Said, not thrown.
+    return "{\"step\":" + std::to_string(step.number) + ",\"error\":\"unwritable record\"}";
+  }
+}
+
+std::string LessonJson::made_record(const LessonStep& step) {
+  std::string removed;
   for (const node* gone : step.removed) {
     const auto it = ids_.find(gone);
     if (it == ids_.end()) continue;
-    removed.push_back(it->second);
+    removed += (removed.empty() ? "" : ",") + std::to_string(it->second);
     ids_.erase(it);  // its id is never given again
   }
-  json record = {{"step", step.kind == StepKind::words ? json(nullptr) : json(step.number)},
-                 {"pass", step.pass},
-                 {"kind", step_kind_name(step.kind)}};
+  std::string out = "{";
+  key(&out, "step");
+  out += step.kind == StepKind::words ? "null" : std::to_string(step.number);
+  field(&out, "pass", step.pass);
+  field(&out, "kind", std::string(step_kind_name(step.kind)));
   if (step.kind != StepKind::words) {
-    record["operation"] = step.operation.substr(0, step.operation.find(' '));
-    if (step.has_value) record["value"] = step.value;
+    field(&out, "operation", step.operation.substr(0, step.operation.find(' ')));
+    if (step.has_value) field(&out, "value", step.value);
   }
-  record["narration"] = narration_of(step);
-  json facts = json::object();
+  field(&out, "narration", narration_of(step));
+  key(&out, "facts");
+  out += '{';
   if (step.unbalanced != nullptr) {
-    facts["unbalanced"] = {{"node", id_of(step.unbalanced)},
-                           {"value", step.unbalanced->data},
-                           {"balance", step.balance},
-                           {"case", case_letters(step.rotation_case)}};
+    key(&out, "unbalanced");
+    out += '{';
+    field(&out, "node", id_of(step.unbalanced));
+    field(&out, "value", step.unbalanced->data);
+    field(&out, "balance", step.balance);
+    field(&out, "case", std::string(case_letters(step.rotation_case)));
+    out += '}';
   }
   if (step.pivot != nullptr) {
-    facts["rotation"] = {{"direction", step.rotated_left ? "left" : "right"},
-                         {"pivot", id_of(step.pivot)},
-                         {"raised", id_of(step.raised)}};
+    key(&out, "rotation");
+    out += '{';
+    field(&out, "direction", std::string(step.rotated_left ? "left" : "right"));
+    field(&out, "pivot", id_of(step.pivot));
+    field(&out, "raised", id_of(step.raised));
+    out += '}';
   }
   if (!step.took_value.empty()) {
-    json took = json::array();
-    for (const node* n : step.took_value) took.push_back(id_of(n));
-    facts["took_successor_value"] = took;
+    key(&out, "took_successor_value");
+    out += '[';
+    for (const node* n : step.took_value) {
+      if (out.back() != '[') out += ',';
+      out += std::to_string(id_of(n));
+    }
+    out += ']';
   }
-  if (!removed.empty()) facts["removed"] = removed;
-  record["facts"] = facts;
-  if (step.kind == StepKind::words) return dumped(record);
+  if (!removed.empty()) {
+    key(&out, "removed");
+    out += "[" + removed + "]";
+  }
+  out += '}';
+  if (step.kind == StepKind::words) return out + "}";
   if (step.picture == nullptr) {
-    record["tree"] = nullptr;
-    record["summary"] = step.summary;
-    return dumped(record);
+    key(&out, "tree");
+    out += "null";
+    field(&out, "summary", step.summary);
+    return out + "}";
   }
   // The tree as the picture shows it, node by node in pre-order.
   const PictureShape shape(*step.picture);
-  json nodes = json::array();
-  const auto link = [&](const node* n) { return n == nullptr ? json(nullptr) : json(id_of(n)); };
-  std::vector<const node*> pending = {shape.root()};
+  const auto link = [&](const node* n) {
+    return n == nullptr ? std::string("null") : std::to_string(id_of(n));
+  };
+  key(&out, "tree");
+  out += '{';
+  key(&out, "root");
+  out += link(shape.root());
+  key(&out, "nodes");
+  out += '[';
+  std::vector<const node*> pending(1, shape.root());
   while (!pending.empty()) {
     const node* n = pending.back();
     pending.pop_back();
     if (n == nullptr) continue;
-    json entry = {{"id", id_of(n)},
-                  {"value", n->data},
-                  {"bf", shape.balance(n)},
-                  {"stored_ht", n->ht},
-                  {"left", link(shape.left(n))},
-                  {"right", link(shape.right(n))}};
+    if (out.back() != '[') out += ',';
+    out += '{';
+    field(&out, "id", id_of(n));
+    field(&out, "value", n->data);
+    field(&out, "bf", shape.balance(n));
+    field(&out, "stored_ht", n->ht);
+    key(&out, "left");
+    out += link(shape.left(n));
+    key(&out, "right");
+    out += link(shape.right(n));
     const char mark = shape.mark(n);
-    entry["mark"] = mark == 0 ? json(nullptr) : json(std::string(1, mark));
-    if (const size_t visit = shape.visit(n)) entry["visit"] = visit;
-    nodes.push_back(entry);
+    key(&out, "mark");
+    out += mark == 0 ? std::string("null") : quoted(std::string(1, mark));
+    if (const size_t visit = shape.visit(n)) field(&out, "visit", static_cast<long long>(visit));
+    out += '}';
     pending.push_back(shape.right(n));
     pending.push_back(shape.left(n));
   }
-  record["tree"] = {{"root", link(shape.root())}, {"nodes", nodes}};
-  return dumped(record);
+  return out + "]}}";
 }
 
 const char* step_kind_name(StepKind kind) {

@@ -26,6 +26,7 @@ class LessonJson {
       "{\"stopped\":\"no memory is left for the trace; the dialogue goes on\"}\n";
 
  private:
+  std::string made_record(const LessonStep& step);
   // Returns the id of `n`, given when first met.
   int id_of(const node* n);
 

@@ -12,6 +12,7 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "dialogue_texts.h"
+#include "lesson_json.h"
 #include "lesson_page.h"
 #include "lesson_page_view.h"
 #include "menu_loop.h"
@@ -217,22 +218,25 @@ TEST(AllocationFailure, TheTraceRunningOutOfMemoryStopsItselfNotTheDialogue) {
   for (const long node_budget : {-1L, 6L}) {
     const std::string expected =
         run_short_of_memory(input, TraceFormat::text, -1, node_budget, &untraced_trace, false);
-    for (const TraceFormat format : {TraceFormat::text, TraceFormat::dot}) {
+    for (const TraceFormat format : {TraceFormat::text, TraceFormat::dot, TraceFormat::json}) {
+      // The JSON records end with a record of their own.
+      const std::string stops =
+          format == TraceFormat::json ? LessonJson::kOutOfMemory : Trace::kOutOfMemory;
       std::string whole;
       run_short_of_memory(input, format, -1, node_budget, &whole);
-      ASSERT_EQ(whole.find(Trace::kOutOfMemory), std::string::npos);
+      ASSERT_EQ(whole.find(stops), std::string::npos);
       for (long budget = 0;; ++budget) {
         SCOPED_TRACE("heap budget " + std::to_string(budget) + ", node budget " +
                      std::to_string(node_budget));
         std::string trace_text;
         ASSERT_EQ(run_short_of_memory(input, format, budget, node_budget, &trace_text), expected);
-        const size_t cut = trace_text.find(Trace::kOutOfMemory);
+        const size_t cut = trace_text.find(stops);
         if (cut == std::string::npos) {  // the budget sufficed: the trace is whole
           EXPECT_EQ(trace_text, whole);
           break;
         }
         // Said once, at the end, after a prefix of the whole trace's blocks.
-        EXPECT_EQ(cut + std::strlen(Trace::kOutOfMemory), trace_text.size());
+        EXPECT_EQ(cut + stops.size(), trace_text.size());
         EXPECT_EQ(whole.compare(0, cut, trace_text, 0, cut), 0);
       }
     }

@@ -234,14 +234,21 @@ node* create(int32_t value, const TreeObserver* observer) {
   static_assert(sizeof(node) == NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
                 "a node fills one pool slot");
   void* const slot = node_pool().allocate();
-  const TreeNodes t(observer);  // after the allocation, which may add slots
+  const bool told = observer != nullptr && observer->on_event != nullptr;
   if (slot == nullptr) {
     console().write("\nMemory can't be allocated\n");
-    t.report({TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr});
+    if (told) {
+      observer->on_event(
+          {TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr},
+          observer->context);
+    }
     return nullptr;
   }
   node* const n = new (slot) node{value, 0, {}, {}};
-  t.report({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr});
+  if (told) {
+    observer->on_event({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr},
+                       observer->context);
+  }
   return n;
 }
 

@@ -45,15 +45,18 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   while (answer == 'y' || answer == 'Y') {
     io.write(kMenu);
     MenuPass pass{};
+    MenuChoice choice = MenuChoice::none;
     if (read_ahead != nullptr) {
       pass = {true, read_ahead->choice, true, read_ahead->value, false, false};
+      choice = menu_choice(pass.choice);
       io.write(kValuePrompt);
     } else {
       Console::Read read = io.read_int(&pass.choice);
       if (stops(read)) return stop_status(read);
       pass.choice_read = read == Console::Read::ok;
       pass.choice_out_of_range = io.last_number_out_of_range();
-      if (takes_value(pass.chosen())) {
+      choice = pass.chosen();
+      if (takes_value(choice)) {
         io.write(kValuePrompt);
         read = io.read_int(&pass.value);
         if (stops(read)) return stop_status(read);
@@ -63,9 +66,8 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         pass.value_out_of_range = io.last_number_out_of_range();
       }
       if (lookahead && pass.value_read)
-        warmer.before_operation(root, pass.chosen(), pass.value, io.waiting());
+        warmer.before_operation(root, choice, pass.value, io.waiting());
     }
-    const MenuChoice choice = pass.chosen();
 
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {

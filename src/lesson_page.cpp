@@ -70,9 +70,12 @@ document.addEventListener("DOMContentLoaded", function () {
   document.addEventListener("keydown", function (e) {
     if (e.altKey || e.ctrlKey || e.metaKey) return;
     var to = null;
+    // The keys of the terminal's player too: Enter and n on, b and p back.
     switch (e.key) {
-      case "ArrowRight": case " ": case "PageDown": to = current + 1; break;
-      case "ArrowLeft": case "PageUp": to = current - 1; break;
+      case "ArrowRight": case " ": case "PageDown": case "Enter": case "n": case "N":
+        to = current + 1; break;
+      case "ArrowLeft": case "PageUp": case "b": case "B": case "p": case "P":
+        to = current - 1; break;
       case "Home": to = 1; break;
       case "End": to = total; break;
     }
@@ -80,17 +83,22 @@ document.addEventListener("DOMContentLoaded", function () {
     e.preventDefault();
     show(to, true);
   });
-  window.addEventListener("hashchange", function () { show(wanted(), false); });
-  show(wanted(), false);
+  // An address that names no slide is set to the one shown.
+  function shown_from_address() {
+    var n = wanted();
+    show(n, location.hash !== "" && location.hash !== "#" + n);
+  }
+  window.addEventListener("hashchange", shown_from_address);
+  shown_from_address();
 });
 </script>
 </head>
 <body>
 <header>
 <button id="first" type="button" title="first slide (Home)" aria-label="first slide">&laquo; first</button>
-<button id="back" type="button" title="back (left arrow, Page Up)" aria-label="back">&lsaquo; back</button>
+<button id="back" type="button" title="back (left arrow, Page Up, b)" aria-label="back">&lsaquo; back</button>
 <span id="counter" aria-live="polite"></span>
-<button id="next" type="button" title="next (right arrow, Space, Page Down)" aria-label="next">next &rsaquo;</button>
+<button id="next" type="button" title="next (right arrow, Space, Page Down, Enter, n)" aria-label="next">next &rsaquo;</button>
 <button id="last" type="button" title="last slide (End)" aria-label="last slide">last &raquo;</button>
 <span>AVL tree lesson</span>
 </header>
@@ -105,9 +113,10 @@ and +2 or &minus;2 calls for a rotation.</p>
 <p>Marks: a <b>thick dashed ring</b> (orange) is the node out of balance; a <b>double ring</b>
 (green) the new leaf, or the node that took its successor's value; <b>bold</b> rings and edges
 (blue) the operation's path; a <b>double ring with a dotted inner ring</b> (purple) the node
-holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> node one
+holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> (amber) node one
 that a rotation moved; in a traversal, the number beside a node is the order of its visit.</p>
-<p>Keys: right arrow, Space or Page Down for the next slide; left arrow or Page Up to go back;
+<p>Keys: right arrow, Space, Page Down, Enter or n for the next slide; left arrow, Page Up, b
+or p to go back;
 Home and End for the first and the last. The address ends in #N for slide N.</p>
 </section>
 )page";

@@ -277,6 +277,15 @@ def main():
             expect_at(slides, "right arrow at the end")
             browser.key("Home", 36)
             expect_at(1, "Home")
+            # The terminal player's keys work here too.
+            browser.key("Enter", 13)
+            expect_at(2, "Enter")
+            browser.key("n", 78)
+            expect_at(3, "n")
+            browser.key("b", 66)
+            expect_at(2, "b")
+            browser.key("p", 80)
+            expect_at(1, "p")
             browser.key("ArrowLeft", 37)
             expect_at(1, "left arrow at the start")
             browser.evaluate("document.getElementById('next').click()")
@@ -289,6 +298,17 @@ def main():
             browser.call("Page.navigate", {"url": url + "#7"})
             browser.wait_for("Page.loadEventFired")
             expect_at(7, "opened at #7")
+            # An address that names no slide is set to the slide shown.
+            browser.evaluate("location.hash = '#9999'")
+            time.sleep(0.2)
+            check(expect_at(1, "#9999") == "#1", "the address names the slide shown")
+            # A node a rotation moved is shaded so that it shows on white.
+            fill = browser.evaluate(
+                "(() => { const c = document.querySelector('.rotated > circle');"
+                " return c ? getComputedStyle(c).fill : ''; })()")
+            digits = [int(x) for x in fill[fill.find("(") + 1:fill.find(")")].split(",")] if fill else []
+            check(len(digits) == 3 and min(digits) < 0xd0,
+                  f"a rotated node is shaded clearly ({fill!r})")
 
             # What the user typed reaches a caption as text, never as markup;
             # a page of one slide; a page cut short says so on every slide.

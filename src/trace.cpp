@@ -400,6 +400,12 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
       coming.picture = &plain;
       announce(coming);
     }
+    // What the dialogue prints, said after a question on it is asked.
+    if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
+      std::string printed = "  it prints";
+      for (const node* n : visits_) printed += " " + std::to_string(n->data);
+      line(printed);
+    }
   } else if (choice != MenuChoice::exit) {
     line("choice " + std::to_string(pass.choice) + ": not on the menu, so an invalid choice");
   }

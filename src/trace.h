@@ -35,6 +35,8 @@ class Trace {
  public:
   // Trees with more nodes are summed up in one line instead of drawn.
   static constexpr size_t kMaxDrawnNodes = 2000;
+  // A traversal of at most this many values is said value by value.
+  static constexpr size_t kMaxListedVisits = 127;
 
   // Returns the legend (kLegend, wrapped to the width) as the trace starts
   // with it, `width` columns wide.

@@ -388,7 +388,8 @@ TEST(Trace, WhatEachPassDraws) {
   EXPECT_EQ(traced("1 5 y 4 y 3 5 y 2 6 y 7"),
             legend +
                 "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n"
-                "in-order traversal of the tree (left subtree, node, right subtree):\n1:5[0]\n\n"
+                "in-order traversal of the tree (left subtree, node, right subtree):\n"
+                "  it prints 5\n1:5[0]\n\n"
                 "search 5: path 5 (equal): found\n=5[0]\n\n"
                 "delete 6: path 5 (6 > 5, right): 6 is not stored, so nothing changes\n>5[0]\n\n");
   EXPECT_EQ(traced("2 5 y 6"),

@@ -35,7 +35,12 @@ main { padding: 0 1em 2em; }
 svg.tree { max-width: 100%; height: auto; }
 .cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; }
 .legend { font-size: 0.9em; color: #333; border-top: 1px solid #ccc; margin-top: 2em; }
-@media screen { .slide:not(.current) { display: none; } }
+@media screen {
+  .slide:not(.current) { display: none; }
+  /* The caption keeps one height, so that the tree stays in its place from
+     slide to slide; a long one scrolls. */
+  .slide pre { height: 9.5em; overflow-y: auto; }
+}
 @media print {
   header { display: none; }
   .slide { break-after: page; page-break-after: always; }

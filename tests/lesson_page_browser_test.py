@@ -298,6 +298,18 @@ def main():
             browser.call("Page.navigate", {"url": url + "#7"})
             browser.wait_for("Page.loadEventFired")
             expect_at(7, "opened at #7")
+            # Captions of one line and of several leave the tree where it was.
+            tops = browser.evaluate(
+                "(() => { const slides = Array.from(document.querySelectorAll('.slide'));"
+                " const tops = new Set();"
+                " for (const s of slides) {"
+                "   slides.forEach(o => o.classList.toggle('current', o === s));"
+                "   const svg = s.querySelector('svg');"
+                "   if (svg) tops.add(Math.round(svg.getBoundingClientRect().top));"
+                " }"
+                " slides.forEach((o, i) => o.classList.toggle('current', i === 6));"
+                " return Array.from(tops); })()")
+            check(len(tops) == 1, f"every slide's tree starts at the same height ({tops})")
             # An address that names no slide is set to the slide shown.
             browser.evaluate("location.hash = '#9999'")
             time.sleep(0.2)

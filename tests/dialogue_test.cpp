@@ -454,13 +454,11 @@ TEST(CommandLine, TraceKeepsOrderWithTheDialogueOnOneStream) {
   shared.error_into_output = true;
   ProgramRun run = run_program(AVL_BINARY, "1 5 y 4 n", shared);
   const std::string legend = kTraceLegend;
-  EXPECT_EQ(
-      run.out,
-      M + V + "\n" + legend + "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n" + C +
-          M +
-          "5 \nin-order traversal of the tree (left subtree, node, right subtree):\n"
-          "  it prints 5\n1:5[0]\n\n" +
-          C);
+  EXPECT_EQ(run.out, M + V + "\n" + legend +
+                         "insert 5: the tree is empty, new leaf at the root\n*5[0]\n\n" + C + M +
+                         "5 \nin-order traversal of the tree (left subtree, node, right subtree):\n"
+                         "  it prints 5\n1:5[0]\n\n" +
+                         C);
   EXPECT_EQ(run.status, 0);
   // "Invalid Choice" ends its own line, so no blank line comes before the block.
   run = run_program(AVL_BINARY, "9 n", shared);

@@ -466,37 +466,32 @@ void Trace::narrate_rotation(const TreeEvent& e) {
 
 void Trace::narrate_insert_imbalance(const TreeEvent& e) {
   const char* side = e.balance > 0 ? "left" : "right";
-  announce_imbalance(e);
+  const std::vector<const node*> above = unbalanced_above(e.subject);
+  told_unbalanced_.insert(told_unbalanced_.end(), above.begin(), above.end());
+  told_unbalanced_.push_back(e.subject);
+  note_imbalance(e, above);
   line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
        heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
        (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
        (e.value == e.other->data ? ", as equal values do" : "") + ": " +
        case_named_in_words(e.rotation_case));
-  const std::vector<const node*> above = unbalanced_above(e.subject);
   if (!above.empty()) {
     line("  " + listed_with_balance(above) + " out of balance too: repairing " +
          std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
          ", since its subtree gets back the height it had before the insertion");
   }
-  told_unbalanced_ = above;
-  told_unbalanced_.push_back(e.subject);
-  facts_.unbalanced = e.subject;
-  facts_.balance = e.balance;
-  facts_.rotation_case = e.rotation_case;
   draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_delete_imbalance(const TreeEvent& e) {
   const char* side = e.balance > 0 ? "left" : "right";
-  announce_imbalance(e);
+  told_unbalanced_.push_back(e.subject);
+  // Only a question names nodes above: the narration tells them as it meets them.
+  note_imbalance(e, wants_coming() ? unbalanced_above(e.subject) : std::vector<const node*>());
   line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
        heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
        " has balance factor " + signed_text(e.child_balance) + ": " +
        case_named_in_words(e.rotation_case));
-  told_unbalanced_.push_back(e.subject);
-  facts_.unbalanced = e.subject;
-  facts_.balance = e.balance;
-  facts_.rotation_case = e.rotation_case;
   shape_drawn_ = false;
   draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
 }
@@ -504,10 +499,7 @@ void Trace::narrate_delete_imbalance(const TreeEvent& e) {
 void Trace::narrate_successor_copied(const TreeEvent& e) {
   if (wants_coming()) {
     // The tree as the copy before left it, when one came before.
-    Picture now;
-    now.root = top_;
-    now.fresh = fresh_;
-    now.path = path_;
+    Picture now = tree_now();
     now.sought = e.subject;
     LessonStep coming = coming_step(StepKind::removal);
     coming.successor = e.other;
@@ -593,14 +585,8 @@ void Trace::draw(Picture picture, const std::string& what) {
   LessonStep step = std::move(facts_);
   facts_ = LessonStep();
   step.number = pictures_;
-  step.pass = passes_;
-  step.operation = operation_;
-  step.choice = choice_;
-  step.has_value = takes_value(choice_) && !operation_.empty();
-  step.value = value_;
-  step.kind = kind_of(what);
+  fill_from_pass(kind_of(what), &step);
   step.what = what;
-  step.node_count = node_count_;
   step.summary = size_summary(node_count_, picture.root);
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
@@ -687,10 +673,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
   if (changed_ && !shape_drawn_) {
     top_ = root;
     if (wants_coming()) {  // nothing came out of balance
-      Picture now;
-      now.root = top_;
-      now.fresh = fresh_;
-      now.path = path_;
+      const Picture now = tree_now();
       LessonStep coming = coming_step(kind_of("done"));
       coming.picture = &now;
       announce(coming);
@@ -729,17 +712,29 @@ bool Trace::wants_coming() const {
   return false;
 }
 
+void Trace::fill_from_pass(StepKind kind, LessonStep* step) const {
+  step->pass = passes_;
+  step->operation = operation_;
+  step->choice = choice_;
+  step->has_value = takes_value(choice_) && !operation_.empty();
+  step->value = value_;
+  step->kind = kind;
+  step->node_count = node_count_;
+}
+
 LessonStep Trace::coming_step(StepKind kind) const {
   LessonStep step;
   step.number = pictures_ + 1;
-  step.pass = passes_;
-  step.operation = operation_;
-  step.choice = choice_;
-  step.has_value = takes_value(choice_) && !operation_.empty();
-  step.value = value_;
-  step.kind = kind;
-  step.node_count = node_count_;
+  fill_from_pass(kind, &step);
   return step;
+}
+
+Picture Trace::tree_now() const {
+  Picture now;
+  now.root = top_;
+  now.fresh = fresh_;
+  now.path = path_;
+  return now;
 }
 
 void Trace::announce(const LessonStep& step) {
@@ -748,12 +743,12 @@ void Trace::announce(const LessonStep& step) {
   }
 }
 
-void Trace::announce_imbalance(const TreeEvent& e) {
+void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& above) {
+  facts_.unbalanced = e.subject;
+  facts_.balance = e.balance;
+  facts_.rotation_case = e.rotation_case;
   if (!wants_coming()) return;
-  Picture now;
-  now.root = top_;
-  now.fresh = fresh_;
-  now.path = path_;
+  const Picture now = tree_now();
   LessonStep coming = coming_step(StepKind::unbalanced);
   coming.picture = &now;
   coming.unbalanced = e.subject;
@@ -764,7 +759,7 @@ void Trace::announce_imbalance(const TreeEvent& e) {
   coming.went_left = e.went_left;
   coming.child_balance = e.child_balance;
   coming.value = e.value;
-  coming.also_unbalanced = unbalanced_above(e.subject);
+  coming.also_unbalanced = above;
   announce(coming);
 }
 

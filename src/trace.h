@@ -115,12 +115,18 @@ class Trace {
   void tell_unbalanced(const Picture& picture);
   // Returns true when a view wants to hear of steps before they are told.
   bool wants_coming() const;
+  // Sets what `*step`, of `kind`, takes from the pass under way.
+  void fill_from_pass(StepKind kind, LessonStep* step) const;
   // Returns a step of `kind` for the pass under way, before its picture.
   LessonStep coming_step(StepKind kind) const;
+  // Returns the tree as it stands, with the pass's fresh nodes and path.
+  Picture tree_now() const;
   // Tells the views that want it of `step`, which is coming.
   void announce(const LessonStep& step);
-  // Announces the node out of balance of `imbalance`, and its repair.
-  void announce_imbalance(const TreeEvent& imbalance);
+  // Takes the node out of balance of `imbalance` as the step's fact, and
+  // announces it with its repair and `above`, the nodes above it out of
+  // balance too.
+  void note_imbalance(const TreeEvent& imbalance, const std::vector<const node*>& above);
   // Adds a picture of the tree as it stands, `what` naming it for its file.
   void draw(Picture picture, const std::string& what);
   // Draws the tree as it stands in the middle of the operation; returns

@@ -72,6 +72,46 @@ void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, N
   t.report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr, repair});
 }
 
+// Tells the way a descent went: the nodes numbered path[from..to), then
+// `last` when it is not 0, with `stopped_at` the node holding `value` where
+// it stopped, if any.
+void report_descent(const TreeNodes& t, const Number* path, size_t from, size_t to, Number last,
+                    int32_t value) {
+  if (!t.observed()) return;
+  const node* nodes[kMaxDepth + 1];
+  size_t length = 0;
+  for (size_t i = from; i < to; ++i) nodes[length++] = &t[path[i]];
+  if (last != 0) nodes[length++] = &t[last];
+  TreeEvent event{
+      TreeEvent::Kind::descended, t.pointer(last), nullptr, value, 0, 0, false, nullptr};
+  event.path = nodes;
+  event.path_length = length;
+  t.report(event);
+}
+
+// Tells that `n`, whose parent is path[depth - 1], takes the value of its
+// in-order successor `successor`, with the way to it.
+void report_successor(const TreeNodes& t, const node& n, Number successor, const Number* path,
+                      const bool* went_right, size_t depth) {
+  if (!t.observed()) return;
+  const node* way[kMaxDepth];
+  size_t length = 0;
+  for (Number k = n.right.number(); k != 0 && length < kMaxDepth; k = t[k].left.number()) {
+    way[length++] = &t[k];
+  }
+  TreeEvent event{TreeEvent::Kind::successor_copied,
+                  &n,
+                  &t[successor],
+                  n.data,
+                  0,
+                  0,
+                  depth > 0 && !went_right[depth - 1],
+                  depth > 0 ? &t[path[depth - 1]] : nullptr};
+  event.path = way;
+  event.path_length = length;
+  t.report(event);
+}
+
 // The analyzer cannot follow that a balance factor of +2 or -2, read from the
 // stored heights, means the child on the heavy side exists; every caller
 // rotates only there, so the child these two take is never 0.
@@ -223,7 +263,16 @@ void walk(const node* root, const Visit& visit) {
 }
 
 template <Order order>
-void write_values(const node* root) {
+void write_values(const node* root, const TreeObserver* observer) {
+  const TreeNodes t(observer);
+  if (t.observed()) {
+    // The visits are told first, so that they can be told of before the
+    // values appear.
+    walk<order>(root, [&t](const node& n) {
+      t.report({TreeEvent::Kind::visited, &n, nullptr, n.data, 0, 0, false, nullptr});
+    });
+    t.report({TreeEvent::Kind::visits_done, nullptr, nullptr, 0, 0, 0, false, nullptr});
+  }
   Console& out = console();
   walk<order>(root, [&out](const node& n) { out.write_value(n.data); });
 }
@@ -267,20 +316,24 @@ node* rotate_right(node* x) {
 }
 
 node* insert(node* root, int32_t value, const TreeObserver* observer) {
-  // The leaf first: the descent changes nothing, and a refused allocation
-  // leaves the tree as it was.
-  node* const leaf = create(value, observer);
-  if (leaf == nullptr) return root;
-  const TreeNodes t(observer);
-  // Down: the path to the empty link where the new leaf goes.
+  // Down: the path to the empty link where the new leaf goes. It changes
+  // nothing, so a refused allocation after it leaves the tree as it was.
   Number path[kMaxDepth];
   size_t depth = 0;
-  for (Number k = t.number_of(root); k != 0;) {
-    if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
-    path[depth++] = k;
-    const node& n = t[k];
-    k = n.data < value ? n.right.number() : n.left.number();
+  {
+    const TreeNodes down(observer);
+    for (Number k = down.number_of(root); k != 0;) {
+      if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
+      path[depth++] = k;
+      const node& n = down[k];
+      k = n.data < value ? n.right.number() : n.left.number();
+    }
+    report_descent(down, path, 0, depth, 0, value);
   }
+  node* const leaf = create(value, observer);
+  if (leaf == nullptr) return root;
+  // Made after the first node, which gives the pool its place.
+  const TreeNodes t(observer);
   Number child = t.number_of(leaf);
   // Up: link the changed subtree in, rebalance, refresh the height. Once a
   // subtree keeps its root and its height, nothing above it changes.
@@ -325,9 +378,13 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
   Number path[kMaxDepth];
   bool went_right[kMaxDepth];
   size_t depth = 0;
+  size_t told = 0;  // how much of the path the observer has heard of
   Number child = 0;
   for (Number k = t.number_of(root);;) {
-    if (k == 0) return root;               // not stored: nothing changed
+    if (k == 0) {  // not stored: nothing changed
+      report_descent(t, path, told, depth, 0, value);
+      return root;
+    }
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
     node& n = t[k];
     if (n.data < value) {
@@ -341,15 +398,17 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
-      t.report({TreeEvent::Kind::successor_copied, &n, &t[successor], n.data, 0, 0,
-                depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
+      report_descent(t, path, told, depth, k, value);
+      report_successor(t, n, successor, path, went_right, depth);
       n.data = t[successor].data;
       value = n.data;
       path[depth] = k;
       went_right[depth++] = true;
+      told = depth;
       k = n.right.number();
     } else {
       child = n.left.number();
+      report_descent(t, path, told, depth, k, value);
       // The parent, known here from the path, spares the trace a search
       // among equal values for it.
       t.report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0,
@@ -379,8 +438,24 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
   return t.pointer(child);
 }
 
-const node* search(const node* root, int32_t value) {
-  const TreeNodes t;
+const node* search(const node* root, int32_t value, const TreeObserver* observer) {
+  const TreeNodes t(observer);
+  if (t.observed()) {
+    // The same descent, keeping its way to tell it.
+    Number path[kMaxDepth];
+    size_t depth = 0;
+    for (Number k = t.number_of(root); k != 0 && depth < kMaxDepth;) {
+      const node& n = t[k];
+      if (n.data == value) {
+        report_descent(t, path, 0, depth, k, value);
+        return &n;
+      }
+      path[depth++] = k;
+      k = n.data < value ? n.right.number() : n.left.number();
+    }
+    report_descent(t, path, 0, depth, 0, value);
+    return nullptr;
+  }
   for (Number k = t.number_of(root); k != 0;) {
     const node& n = t[k];
     if (n.data == value) return &n;
@@ -435,9 +510,16 @@ void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
   }
 }
 
-void inorder(const node* n) { write_values<Order::in>(n); }
-void preorder(const node* n) { write_values<Order::pre>(n); }
-void postorder(const node* n) { write_values<Order::post>(n); }
+void inorder(const node* n) { write_values<Order::in>(n, nullptr); }
+void preorder(const node* n) { write_values<Order::pre>(n, nullptr); }
+void postorder(const node* n) { write_values<Order::post>(n, nullptr); }
+void inorder(const node* n, const TreeObserver* observer) { write_values<Order::in>(n, observer); }
+void preorder(const node* n, const TreeObserver* observer) {
+  write_values<Order::pre>(n, observer);
+}
+void postorder(const node* n, const TreeObserver* observer) {
+  write_values<Order::post>(n, observer);
+}
 
 void destroy_tree(node* n) {
   walk<Order::post>(n, [](node& gone) { node_pool().release(&gone); });

@@ -84,8 +84,9 @@ node* insert(node* n, int32_t value, const TreeObserver* observer = nullptr);
 // value that is not stored changes nothing.
 node* deleteNode(node* n, int32_t value, const TreeObserver* observer = nullptr);
 
-// Returns the highest node on the search path holding `value`, or nullptr.
-const node* search(const node* n, int32_t value);
+// Returns the highest node on the search path holding `value`, or nullptr;
+// tells its way to `observer`, if any.
+const node* search(const node* n, int32_t value, const TreeObserver* observer = nullptr);
 
 // The most paths warm_paths() walks together; more are ignored.
 constexpr size_t kMaxWarmPaths = 64;
@@ -105,10 +106,14 @@ void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, siz
                 bool* found = nullptr);
 
 // Write the subtree's values to the console, each followed by one blank, in
-// in-order, pre-order and post-order. An empty tree writes nothing.
+// in-order, pre-order and post-order. An empty tree writes nothing. The
+// visits are told to `observer`, if any, before anything is written.
 void inorder(const node* n);
 void preorder(const node* n);
 void postorder(const node* n);
+void inorder(const node* n, const TreeObserver* observer);
+void preorder(const node* n, const TreeObserver* observer);
+void postorder(const node* n, const TreeObserver* observer);
 
 // Gives every node under `n` back to the pool.
 void destroy_tree(node* n);

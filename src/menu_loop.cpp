@@ -79,21 +79,22 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         break;
       case MenuChoice::search:
         if (pass.value_read) {
-          // A search the lookahead's walk already answered on this very tree.
-          const bool found = read_ahead != nullptr && read_ahead->answered
+          // A search the lookahead's walk already answered on this very tree,
+          // unless someone watches the way it goes.
+          const bool found = hooks.tree == nullptr && read_ahead != nullptr && read_ahead->answered
                                  ? read_ahead->found
-                                 : search(root, pass.value) != nullptr;
+                                 : search(root, pass.value, hooks.tree) != nullptr;
           io.write(found ? kFound : kNotFound);
         }
         break;
       case MenuChoice::inorder:
-        inorder(root);
+        inorder(root, hooks.tree);
         break;
       case MenuChoice::preorder:
-        preorder(root);
+        preorder(root, hooks.tree);
         break;
       case MenuChoice::postorder:
-        postorder(root);
+        postorder(root, hooks.tree);
         break;
       case MenuChoice::exit:
         io.write(kTerminated);

@@ -92,17 +92,6 @@ std::string heights_of(const node* n) {
          std::to_string(levels(n->right));
 }
 
-// Adds the nodes under `n` to `*out` in the order the traversal `order`
-// visits them.
-void collect(const node* n, MenuChoice order, std::vector<const node*>* out) {
-  if (n == nullptr) return;
-  if (order == MenuChoice::preorder) out->push_back(n);
-  collect(n->left, order, out);
-  if (order == MenuChoice::inorder) out->push_back(n);
-  collect(n->right, order, out);
-  if (order == MenuChoice::postorder) out->push_back(n);
-}
-
 // Returns the parent of `target`, which holds `value`, under `n`, or
 // nullptr; counts the nodes holding `value` into `*copies`. Only the paths
 // to the nodes holding `value` are walked: the order puts them to the right
@@ -335,6 +324,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   took_value_ = nullptr;
   told_unbalanced_.clear();
   choice_ = pass.chosen();
+  descended_ = false;
   visits_.clear();
   operation_.clear();
   if (!pass.choice_read) {
@@ -354,33 +344,8 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
            then(what_follows(false)));
       return;
     }
-    const std::string v = std::to_string(pass.value);
-    operation_ = name + " " + v;
-    const PathKind how = path_kind_of(choice);
-    bool found = false;
-    path_ = descent(root, pass.value, how, &found);
-    std::string where =
-        path_.empty() ? "the tree is empty" : "path " + path_text(path_, pass.value, how);
-    if (choice == MenuChoice::insert) {
-      if (path_.empty()) {
-        where += ", new leaf at the root";
-      } else {
-        const node* last = path_.back();
-        where += std::string(", new leaf ") + (last->data < pass.value ? "right" : "left") +
-                 " of " + std::to_string(last->data);
-      }
-    } else if (choice == MenuChoice::remove) {
-      where += found ? ": found" : ": " + v + " is not stored, so nothing changes";
-    } else {
-      where += found ? ": found" : ", not found";
-    }
-    if (path_.empty() && choice == MenuChoice::remove) {
-      where = "the tree is empty: nothing to delete";
-    }
-    line(operation_ + ": " + where + then(what_follows(true)));
-    if (found) sought_ = path_.back();
-    // The tree as it was, with the node to delete and the way to it.
-    if (found && choice == MenuChoice::remove) draw_now(nullptr, nullptr, "found");
+    operation_ = name + " " + std::to_string(pass.value);
+    // The way the operation goes is said once the tree has gone it.
   } else if (is_traversal(choice)) {
     static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
     static const char* const kRules[] = {"left subtree, node, right subtree",
@@ -390,22 +355,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
     static const char* const kNames[] = {"inorder", "preorder", "postorder"};
     operation_ = kNames[order];
     line(std::string(kOrders[order]) + " traversal of the tree (" + kRules[order] + "):");
-    // The order of the visits, found once for the picture and the quiz.
-    if (node_count_ <= kMaxDrawnNodes) collect(root, choice, &visits_);
-    if (wants_coming()) {
-      Picture plain;
-      plain.root = root;
-      plain.visits = visits_;
-      LessonStep coming = coming_step(StepKind::traversal);
-      coming.picture = &plain;
-      announce(coming);
-    }
-    // What the dialogue prints, said after a question on it is asked.
-    if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
-      std::string printed = "  it prints";
-      for (const node* n : visits_) printed += " " + std::to_string(n->data);
-      line(printed);
-    }
+    // The visits are said as the tree tells them.
   } else if (choice != MenuChoice::exit) {
     line("choice " + std::to_string(pass.choice) + ": not on the menu, so an invalid choice");
   }
@@ -420,6 +370,21 @@ void Trace::on_tree_event(const TreeEvent& event, void* self) {
 void Trace::narrate(const TreeEvent& e) {
   using Kind = TreeEvent::Kind;
   switch (e.kind) {
+    case Kind::descended:
+      if (descended_) {
+        // A deletion's way on down for a successor's value.
+        path_.insert(path_.end(), e.path, e.path + e.path_length);
+      } else {
+        descended_ = true;
+        narrate_descent(e);
+      }
+      break;
+    case Kind::visited:
+      if (node_count_ <= kMaxDrawnNodes) visits_.push_back(e.subject);
+      break;
+    case Kind::visits_done:
+      narrate_visits();
+      break;
     case Kind::node_created:
       ++node_count_;
       changed_ = true;
@@ -445,6 +410,49 @@ void Trace::narrate(const TreeEvent& e) {
     case Kind::unlinked:
       narrate_unlinked(e);
       break;
+  }
+}
+
+void Trace::narrate_descent(const TreeEvent& e) {
+  const PathKind how = path_kind_of(choice_);
+  const bool found = e.subject != nullptr;
+  path_.assign(e.path, e.path + e.path_length);
+  const std::string v = std::to_string(value_);
+  std::string where = path_.empty() ? "the tree is empty" : "path " + path_text(path_, value_, how);
+  if (choice_ == MenuChoice::insert) {
+    if (path_.empty()) {
+      where += ", new leaf at the root";
+    } else {
+      const node* last = path_.back();
+      where += std::string(", new leaf ") + (last->data < value_ ? "right" : "left") + " of " +
+               std::to_string(last->data);
+    }
+  } else if (choice_ == MenuChoice::remove) {
+    where += found ? ": found" : ": " + v + " is not stored, so nothing changes";
+    if (path_.empty()) where = "the tree is empty: nothing to delete";
+  } else {
+    where += found ? ": found" : ", not found";
+  }
+  line(operation_ + ": " + where + then(what_follows(true)));
+  sought_ = e.subject;
+  // The tree as it was, with the node to delete and the way to it.
+  if (found && choice_ == MenuChoice::remove) draw_now(nullptr, nullptr, "found");
+}
+
+void Trace::narrate_visits() {
+  if (wants_coming()) {
+    Picture plain;
+    plain.root = top_;
+    plain.visits = visits_;
+    LessonStep coming = coming_step(StepKind::traversal);
+    coming.picture = &plain;
+    announce(coming);
+  }
+  // What the dialogue prints, said after a question on it is asked.
+  if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
+    std::string printed = "  it prints";
+    for (const node* n : visits_) printed += " " + std::to_string(n->data);
+    line(printed);
   }
 }
 
@@ -515,17 +523,10 @@ void Trace::narrate_successor_copied(const TreeEvent& e) {
     facts_.took_value.push_back(e.subject);
   }
   std::string successor_path;
-  for (const node* n = e.subject->right; n != nullptr; n = n->left) {
-    successor_path += (successor_path.empty() ? "" : " -> ") + name(n);
+  for (size_t i = 0; i < e.path_length; ++i) {
+    successor_path += (successor_path.empty() ? "" : " -> ") + name(e.path[i]);
   }
-  // The deletion goes on down the right subtree by value, which marks the
-  // way it really takes.
-  const int32_t s = e.other->data;
-  bool found = false;
-  for (const node* n : descent(e.subject->right, s, PathKind::deletion, &found)) {
-    path_.push_back(n);
-  }
-  const std::string successor = std::to_string(s);
+  const std::string successor = std::to_string(e.other->data);
   line("  " + who + " has a right child, so it takes the value of its in-order successor " +
        successor + ", the leftmost node of its right subtree (path " + successor_path + "); then " +
        successor + " is deleted from that subtree");

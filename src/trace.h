@@ -90,6 +90,10 @@ class Trace {
   void begin_pass(const MenuPass& pass, const node* root);
   void end_pass(const MenuPass& pass, const node* root);
   void narrate(const TreeEvent& event);
+  // Says the way the pass's operation went, which `descent` tells.
+  void narrate_descent(const TreeEvent& descent);
+  // Says a traversal's visits, all told.
+  void narrate_visits();
   void narrate_rotation(const TreeEvent& rotation);
   void narrate_insert_imbalance(const TreeEvent& imbalance);
   void narrate_delete_imbalance(const TreeEvent& imbalance);
@@ -179,6 +183,7 @@ class Trace {
   // The pass under way.
   bool changed_ = false;                      // the pass changed the tree
   bool shape_drawn_ = false;                  // the last picture shows the final shape
+  bool descended_ = false;                    // the way of the operation was told
   const node* top_ = nullptr;                 // the root as it stands, rotations included
   std::vector<const node*> fresh_;            // the new leaf, or the nodes that took a value
   const node* sought_ = nullptr;              // the node found by a search, or to delete

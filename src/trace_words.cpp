@@ -2,19 +2,6 @@
 
 #include <algorithm>
 
-std::vector<const node*> descent(const node* root, int32_t value, PathKind how, bool* found) {
-  std::vector<const node*> path;
-  *found = false;
-  for (const node* n = root; n != nullptr; n = n->data < value ? n->right : n->left) {
-    path.push_back(n);
-    if (how != PathKind::insertion && n->data == value) {
-      *found = true;
-      break;
-    }
-  }
-  return path;
-}
-
 std::string path_text(const std::vector<const node*>& path, int32_t value, PathKind how) {
   const std::string v = std::to_string(value);
   std::string text;

@@ -10,12 +10,6 @@
 
 #include "avl_tree.h"
 
-// Returns the nodes met from `root` by `value`'s descent, which goes on past
-// an equal value (to the left) for an insertion and stops there otherwise;
-// `*found` tells whether the last one holds the value (never, for an
-// insertion).
-std::vector<const node*> descent(const node* root, int32_t value, PathKind how, bool* found);
-
 // Returns the path as "50 (35 < 50, left) -> 35 (equal, left) -> 30 (35 > 30,
 // right)": each node with the comparison made there and the way taken; a
 // node where a search stops reads "40 (equal)".

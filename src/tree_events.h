@@ -2,13 +2,16 @@
 // operation is given (the trace), so that a learner can see why the tree
 // took its shape.
 //
-// Only the rare events are reported: a node made or not made, a rotation, a
-// rebalancing decision, a successor's value copied, a node unlinked. Nothing
-// is reported per level of a descent; the path can be recomputed from the
-// tree before the operation.
+// Each event is a fact the tree decided, so that whoever watches never works
+// it out again: the way a descent went, a node made or not made, a rotation,
+// a rebalancing decision, a successor's value copied, a node unlinked, the
+// visits of a traversal. A descent is told once it has gone its way, as one
+// event, never level by level: an operation nobody watches pays nothing for
+// the telling.
 #ifndef TREE_EVENTS_H_
 #define TREE_EVENTS_H_
 
+#include <cstddef>
 #include <cstdint>
 
 struct node;
@@ -28,6 +31,13 @@ constexpr const char* case_letters(RotationCase c) {
 
 struct TreeEvent {
   enum class Kind {
+    // The descent for `value` met the nodes `path` (from the top down); for
+    // a search or a deletion `subject` is the node holding `value` where it
+    // stopped, nullptr when it found none. Told before anything else the
+    // operation does. A deletion that goes on for a successor's value tells
+    // the rest of its way the same way, before the next copy or unlinking,
+    // with `subject` the node that copy or unlinking is about.
+    descended,
     node_created,       // `subject` is the new leaf
     allocation_failed,  // no node could be made for `value`
     rotated_left,       // `subject` turned about its right child, now `other`
@@ -49,7 +59,13 @@ struct TreeEvent {
     // left child `other` (possibly nullptr) takes its place.
     unlinked,
     // For these two, `parent` is the node `subject` hangs from (nullptr for
-    // the root), and `went_left` whether it is that node's left child.
+    // the root), and `went_left` whether it is that node's left child. For
+    // successor_copied, `path` is the way to the successor: the right child
+    // of `subject`, then left children down to `other`.
+    // A traversal visits `subject`: told for every node in the traversal's
+    // order, before anything is written, then `visits_done` once.
+    visited,
+    visits_done,
   };
   Kind kind;
   const node* subject;
@@ -60,6 +76,8 @@ struct TreeEvent {
   bool went_left;
   const node* parent;
   RotationCase rotation_case = RotationCase::left_left;  // for the two imbalances
+  const node* const* path = nullptr;                     // for descended and successor_copied
+  size_t path_length = 0;
 };
 
 // Whoever an operation is given to tell its events to: `on_event` is called

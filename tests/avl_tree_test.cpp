@@ -138,7 +138,8 @@ TEST(Traversals, ThreeOrdersOfTheSixNodeTree) {
   EXPECT_EQ(written_by(inorder, tree.root), "10 20 25 30 40 50 ");
   EXPECT_EQ(written_by(preorder, tree.root), "30 20 10 25 40 50 ");
   EXPECT_EQ(written_by(postorder, tree.root), "10 25 20 50 40 30 ");
-  for (auto traversal : {inorder, preorder, postorder})
+  using Traversal = void (*)(const node*);
+  for (Traversal traversal : std::initializer_list<Traversal>{inorder, preorder, postorder})
     EXPECT_EQ(written_by(traversal, nullptr), "");
 }
 

@@ -368,3 +368,93 @@ TEST(Randomized, MixedOperationsMatchMultisetAfterEveryStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a watched operation told: every node of its descents in order, the
+// ways to its successors, and a traversal's visits.
+struct Told {
+  std::vector<const node*> way, successor_ways, visits;
+  int descents = 0, visits_done = 0;
+  static void hear(const TreeEvent& e, void* self) {
+    Told& told = *static_cast<Told*>(self);
+    if (e.kind == TreeEvent::Kind::descended) {
+      ++told.descents;
+      told.way.insert(told.way.end(), e.path, e.path + e.path_length);
+    } else if (e.kind == TreeEvent::Kind::successor_copied) {
+      told.successor_ways.insert(told.successor_ways.end(), e.path, e.path + e.path_length);
+    } else if (e.kind == TreeEvent::Kind::visited) {
+      told.visits.push_back(e.subject);
+    } else if (e.kind == TreeEvent::Kind::visits_done) {
+      ++told.visits_done;
+    }
+  }
+};
+
+// The way down for `value` from `n` as a plain walk finds it before the
+// operation: an insertion passes equal values on the left; a search and a
+// deletion stop at the first, and a deletion whose node has a right child
+// goes on there for the successor's value, the successor's way kept apart.
+void expected_way(const node* n, int32_t value, PathKind kind, std::vector<const node*>* way,
+                  std::vector<const node*>* successor_ways) {
+  while (n != nullptr) {
+    way->push_back(n);
+    if (kind == PathKind::insertion || n->data != value) {
+      n = n->data < value ? n->right : n->left;
+      continue;
+    }
+    if (kind == PathKind::search || n->right == nullptr) return;
+    const node* s = n->right;
+    for (; s->left != nullptr; s = s->left) successor_ways->push_back(s);
+    successor_ways->push_back(s);
+    value = s->data;
+    n = n->right;
+  }
+}
+
+}  // namespace
+
+TEST(Randomized, AWatchedOperationTellsTheWayItReallyWent) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    std::mt19937 rng(seed);
+    Tree tree;
+    for (int step = 0; step < 1500; ++step) {
+      const int32_t v = std::uniform_int_distribution<int32_t>(0, 40)(rng);
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      const PathKind kind = op < 5   ? PathKind::insertion
+                            : op < 8 ? PathKind::deletion
+                                     : PathKind::search;
+      std::vector<const node*> way, successor_ways;
+      expected_way(tree.root, v, kind, &way, &successor_ways);
+      Told told;
+      const TreeObserver observer{Told::hear, &told};
+      if (kind == PathKind::insertion) tree.root = insert(tree.root, v, &observer);
+      if (kind == PathKind::deletion) tree.root = deleteNode(tree.root, v, &observer);
+      if (kind == PathKind::search) search(tree.root, v, &observer);
+      ASSERT_EQ(told.way, way) << "seed " << seed << " step " << step;
+      ASSERT_EQ(told.successor_ways, successor_ways) << "seed " << seed << " step " << step;
+      ASSERT_GE(told.descents, 1);
+    }
+    // The visits are told in the order written, before it, and then once that
+    // they are done.
+    static Told told;
+    told = Told();
+    static const TreeObserver observer{Told::hear, &told};
+    using Traversal = void (*)(const node*);
+    const struct {
+      Traversal traversal;
+      WalkOrder order;
+    } kOrders[] = {{[](const node* n) { inorder(n, &observer); }, WalkOrder::in},
+                   {[](const node* n) { preorder(n, &observer); }, WalkOrder::pre},
+                   {[](const node* n) { postorder(n, &observer); }, WalkOrder::post}};
+    for (const auto& order : kOrders) {
+      told = Told();
+      const std::string written = written_by(order.traversal, tree.root);
+      std::string visited;
+      for (const node* n : told.visits) visited += std::to_string(n->data) + " ";
+      ASSERT_EQ(visited, walk_plainly(tree.root, order.order));
+      ASSERT_EQ(written, visited);
+      ASSERT_EQ(told.visits_done, 1);
+    }
+  }
+}

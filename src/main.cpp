@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,7 @@
 #include "options.h"
 #include "picture_files.h"
 #include "picture_files_view.h"
+#include "player_view.h"
 #include "quiz.h"
 #include "quiz_view.h"
 #include "shell_quote.h"
@@ -117,6 +119,7 @@ int main(int argc, char** argv) {
   };
   std::unique_ptr<Trace, DestroyAndFree> trace;
   StepPlayer player;
+  std::optional<PlayerView> player_view;  // made once the trace's stream is
   Quiz quiz;
   QuizView quiz_view(&quiz);
   PictureFiles pictures;
@@ -162,7 +165,6 @@ int main(int argc, char** argv) {
   if (trace != nullptr) {
     trace->set_colour(
         use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
-    if (options.step) trace->set_player(&player);
     if (options.quiz) {
       quiz_view.set_stream(trace->stream());
       trace->add_view(&quiz_view);
@@ -170,6 +172,11 @@ int main(int argc, char** argv) {
     // The page first: it is told of a step before the files are.
     if (!options.html.empty()) trace->add_view(&page_view);
     if (!options.trace_dir.empty()) trace->add_view(&pictures_view);
+    // The player last: a pause follows what every other view did.
+    if (options.step) {
+      player_view.emplace(&player, trace->stream());
+      trace->add_view(&*player_view);
+    }
     trace->set_files_only(!options.trace);
   } else if (lesson) {
     const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;

@@ -7,7 +7,6 @@
 #include <new>
 
 #include "console.h"
-#include "step_player.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
@@ -76,11 +75,6 @@ bool StreamView::show(const LessonStep& step) {
     // A blank line ends each picture, so that one stands apart from the next.
     block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
   }
-  if (step.kind == StepKind::words || step.picture == nullptr) return true;
-  if (player_ != nullptr && player_->active() && !quiet_) {
-    const std::string page = flush();
-    if (stream_.working()) player_->after_picture(step.number, page);
-  }
   return true;
 }
 
@@ -89,11 +83,11 @@ void StreamView::send() {
     release_large(&block_);
     return;
   }
-  flush();
+  write_out();
   release_large(&block_);
 }
 
-std::string StreamView::flush() {
+std::string StreamView::write_out() {
   std::string page = block_;
   Console& io = console();
   io.flush();  // what the dialogue wrote comes first

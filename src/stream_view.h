@@ -2,8 +2,7 @@
 // said and each step's picture, as text (sentences wrapped to the width,
 // drawings top-down or sideways, marks in colour), as Graphviz, or each step
 // as a JSON record; written a block at a time, after what the dialogue wrote
-// before it, the legend first. With --step, the player pauses after each
-// picture on what the stream showed.
+// before it, the legend first.
 #ifndef STREAM_VIEW_H_
 #define STREAM_VIEW_H_
 
@@ -16,8 +15,6 @@
 #include "trace_format.h"
 #include "trace_stream.h"
 
-class StepPlayer;
-
 class StreamView : public LessonView {
  public:
   // A stream written to `fd`, `width` columns wide, or, when `width` is 0,
@@ -28,8 +25,6 @@ class StreamView : public LessonView {
   StreamView(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
 
   void set_colour(bool on) { colour_ = on; }
-  // Pauses after every picture; `player` must outlive the view.
-  void set_player(StepPlayer* player) { player_ = player; }
   // Shows nothing on the stream: only the other views show the lesson.
   void set_quiet(bool on) { quiet_ = on; }
 
@@ -43,6 +38,9 @@ class StreamView : public LessonView {
   void pass_begins();
   // Writes what the block holds so far, the legend first in the run.
   void send();
+  // Writes the block out now, as send() does; returns what the pass showed
+  // in it, legend and line breaks aside: the page a pause follows.
+  std::string write_out();
   // Writes `line` at once, after what the dialogue wrote: a failure to say.
   void say_now(std::string_view line);
   // Gives back the block's spare memory; returns true when it gave any.
@@ -59,10 +57,6 @@ class StreamView : public LessonView {
   static std::string legend(TraceFormat format, size_t width);
 
  private:
-  // Writes the block so far, the legend first in the run; returns what of
-  // it belongs to the pass.
-  std::string flush();
-
   TraceFormat format_;
   size_t width_;
   TraceStream stream_;
@@ -71,7 +65,6 @@ class StreamView : public LessonView {
   bool colour_ = false;
   bool quiet_ = false;
   bool legend_sent_ = false;
-  StepPlayer* player_ = nullptr;
   LessonJson json_;  // the records' node ids
   std::string block_;
 };

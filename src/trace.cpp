@@ -17,7 +17,6 @@
 #include "console.h"
 #include "node_pool.h"
 #include "shell_quote.h"
-#include "step_player.h"
 #include "stream_view.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
@@ -158,10 +157,6 @@ Trace::~Trace() { node_pool().set_memory_pressure(nullptr, nullptr); }
 
 void Trace::set_colour(bool on) {
   if (stream_ != nullptr) stream_->set_colour(on);
-}
-
-void Trace::set_player(StepPlayer* player) {
-  if (stream_ != nullptr) stream_->set_player(player);
 }
 
 void Trace::set_files_only(bool on) {
@@ -765,13 +760,13 @@ void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& a
 }
 
 void Trace::show(const LessonStep& step) {
+  stream_->show(step);
   for (LessonView* view : views_) {
     if (!view->working() || view->show(step)) continue;
     // Said once, in the stream's order, after what the dialogue wrote.
     const std::string failure = view->failure();
     if (!failure.empty()) stream_->say_now("avl: " + failure + "\n");
   }
-  stream_->show(step);  // the stream last: a pause there follows what the others did
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {

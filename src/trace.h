@@ -28,7 +28,6 @@
 #include "trace_format.h"
 #include "tree_events.h"
 
-class StepPlayer;
 class StreamView;
 
 class Trace {
@@ -64,10 +63,9 @@ class Trace {
 
   // Colours the marks of the text drawings.
   void set_colour(bool on);
-  // Pauses after every picture (--step); `player` must outlive the trace.
-  void set_player(StepPlayer* player);
-  // Also shows every step in `*view` (the picture files, the page), which
-  // must outlive the trace; views are given each step in the order added.
+  // Also shows every step in `*view` (the picture files, the page, the
+  // player), which must outlive the trace; views are given each step after
+  // the trace's own stream, in the order added.
   void add_view(LessonView* view) { views_.push_back(view); }
   // Returns the trace's own stream, for a view that writes on the same
   // terminal (the quiz); nullptr when not ready().
@@ -161,7 +159,8 @@ class Trace {
   TreeObserver observer_{on_tree_event, this};
 
   // The views: the trace's own stream, and those added (the page, the
-  // picture files), each given every step; the stream last. The stream is
+  // picture files, the quiz, the player), each given every step; the stream
+  // first. The stream is
   // taken with malloc: see ready().
   struct DestroyAndFree {
     void operator()(StreamView* view) const;

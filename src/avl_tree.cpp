@@ -316,8 +316,14 @@ node* rotate_right(node* x) {
 }
 
 node* insert(node* root, int32_t value, const TreeObserver* observer) {
-  // Down: the path to the empty link where the new leaf goes. It changes
-  // nothing, so a refused allocation after it leaves the tree as it was.
+  // The leaf first when nobody watches, so that its slot is fetched while
+  // the descent runs; a watched insertion tells its way first, and a refused
+  // allocation after it. The descent changes nothing, so either way a
+  // refused allocation leaves the tree as it was.
+  const bool told = observer != nullptr && observer->on_event != nullptr;
+  node* leaf = told ? nullptr : create(value);
+  if (!told && leaf == nullptr) return root;
+  // Down: the path to the empty link where the new leaf goes.
   Number path[kMaxDepth];
   size_t depth = 0;
   {
@@ -330,8 +336,10 @@ node* insert(node* root, int32_t value, const TreeObserver* observer) {
     }
     report_descent(down, path, 0, depth, 0, value);
   }
-  node* const leaf = create(value, observer);
-  if (leaf == nullptr) return root;
+  if (told) {
+    leaf = create(value, observer);
+    if (leaf == nullptr) return root;
+  }
   // Made after the first node, which gives the pool its place.
   const TreeNodes t(observer);
   Number child = t.number_of(leaf);

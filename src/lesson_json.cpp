@@ -61,12 +61,6 @@ std::string LessonJson::header() {
   return out + "]}";
 }
 
-int LessonJson::id_of(const node* n) {
-  int& id = ids_[n];
-  if (id == 0) id = ++last_id_;
-  return id;
-}
-
 std::string LessonJson::record(const LessonStep& step) {
   try {
     return made_record(step);
@@ -77,13 +71,10 @@ std::string LessonJson::record(const LessonStep& step) {
 }
 
 std::string LessonJson::made_record(const LessonStep& step) {
+  ids_ = step.ids != nullptr ? step.ids : &own_ids_;
+  const std::vector<int> gone = step.ids != nullptr ? step.removed_ids : ids_->forget(step.removed);
   std::string removed;
-  for (const node* gone : step.removed) {
-    const auto it = ids_.find(gone);
-    if (it == ids_.end()) continue;
-    removed += (removed.empty() ? "" : ",") + std::to_string(it->second);
-    ids_.erase(it);  // its id is never given again
-  }
+  for (const int id : gone) removed += (removed.empty() ? "" : ",") + std::to_string(id);
   std::string out = "{";
   key(&out, "step");
   out += step.kind == StepKind::words ? "null" : std::to_string(step.number);
@@ -99,7 +90,7 @@ std::string LessonJson::made_record(const LessonStep& step) {
   if (step.unbalanced != nullptr) {
     key(&out, "unbalanced");
     out += '{';
-    field(&out, "node", id_of(step.unbalanced));
+    field(&out, "node", ids_->of(step.unbalanced));
     field(&out, "value", step.unbalanced->data);
     field(&out, "balance", step.balance);
     field(&out, "case", std::string(case_letters(step.rotation_case)));
@@ -109,8 +100,8 @@ std::string LessonJson::made_record(const LessonStep& step) {
     key(&out, "rotation");
     out += '{';
     field(&out, "direction", std::string(step.rotated_left ? "left" : "right"));
-    field(&out, "pivot", id_of(step.pivot));
-    field(&out, "raised", id_of(step.raised));
+    field(&out, "pivot", ids_->of(step.pivot));
+    field(&out, "raised", ids_->of(step.raised));
     out += '}';
   }
   if (!step.took_value.empty()) {
@@ -118,7 +109,7 @@ std::string LessonJson::made_record(const LessonStep& step) {
     out += '[';
     for (const node* n : step.took_value) {
       if (out.back() != '[') out += ',';
-      out += std::to_string(id_of(n));
+      out += std::to_string(ids_->of(n));
     }
     out += ']';
   }
@@ -137,7 +128,7 @@ std::string LessonJson::made_record(const LessonStep& step) {
   // The tree as the picture shows it, node by node in pre-order.
   const PictureShape shape(*step.picture);
   const auto link = [&](const node* n) {
-    return n == nullptr ? std::string("null") : std::to_string(id_of(n));
+    return n == nullptr ? std::string("null") : std::to_string(ids_->of(n));
   };
   key(&out, "tree");
   out += '{';
@@ -152,7 +143,7 @@ std::string LessonJson::made_record(const LessonStep& step) {
     if (n == nullptr) continue;
     if (out.back() != '[') out += ',';
     out += '{';
-    field(&out, "id", id_of(n));
+    field(&out, "id", ids_->of(n));
     field(&out, "value", n->data);
     field(&out, "bf", shape.balance(n));
     field(&out, "stored_ht", n->ht);

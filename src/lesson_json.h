@@ -6,7 +6,6 @@
 #define LESSON_JSON_H_
 
 #include <string>
-#include <unordered_map>
 
 #include "lesson_step.h"
 
@@ -27,11 +26,9 @@ class LessonJson {
 
  private:
   std::string made_record(const LessonStep& step);
-  // Returns the id of `n`, given when first met.
-  int id_of(const node* n);
 
-  std::unordered_map<const node*, int> ids_;
-  int last_id_ = 0;
+  NodeIds own_ids_;  // for a step that comes without the lesson's
+  NodeIds* ids_ = &own_ids_;
 };
 
 #endif  // LESSON_JSON_H_

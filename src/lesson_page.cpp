@@ -24,26 +24,41 @@ constexpr char kHead[] = R"page(<!DOCTYPE html>
 <title>AVL tree lesson</title>
 <style>
 body { font-family: system-ui, sans-serif; margin: 0; color: #111; background: #fff; }
-header { position: sticky; top: 0; background: #f4f4f4; border-bottom: 1px solid #ccc;
-         padding: 0.4em 1em; display: flex; gap: 0.5em; align-items: center; flex-wrap: wrap; }
-header button { font-size: 1.1em; min-width: 2.6em; min-height: 2.2em; }
+header { background: #f4f4f4; border-bottom: 1px solid #ccc;
+         padding: 0.3em 1em; display: flex; gap: 0.4em; align-items: center; flex-wrap: wrap; }
+header button, header select { font-size: 1.05em; min-width: 2.6em; min-height: 2.2em; }
 #counter { font-variant-numeric: tabular-nums; min-width: 6em; text-align: center; }
-main { padding: 0 1em 2em; }
-.slide h2 { font-size: 1.1em; margin: 0.8em 0 0.3em; }
-.slide pre { white-space: pre-wrap; font-size: 0.95em; margin: 0 0 0.6em; }
-.picture { overflow: auto; }
-svg.tree { max-width: 100%; height: auto; }
-.cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; }
+main { padding: 0 1em; }
+.slide h2 { font-size: 1.1em; margin: 0.5em 0 0.3em; }
+.slide pre { white-space: pre-wrap; font-size: clamp(0.85em, 1.1vw + 0.25em, 1.3em);
+             margin: 0 0 0.4em; }
+.cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; background: #fff; }
 .legend { font-size: 0.9em; color: #333; border-top: 1px solid #ccc; margin-top: 2em; }
 @media screen {
+  /* The slide fills the window: the title and the caption keep one height,
+     so that the tree stays in its place from slide to slide, and the tree
+     is scaled to the room left. A long caption scrolls. */
+  html, body { height: 100%; }
+  body { display: flex; flex-direction: column; overflow: hidden; }
+  header { flex: none; }
+  main { flex: 1; min-height: 0; display: flex; flex-direction: column; }
   .slide:not(.current) { display: none; }
-  /* The caption keeps one height, so that the tree stays in its place from
-     slide to slide; a long one scrolls. */
-  .slide pre { height: 9.5em; overflow-y: auto; }
+  .slide.current { flex: 1; min-height: 0; display: flex; flex-direction: column; }
+  .slide h2 { flex: none; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
+  .slide pre { flex: none; height: 7.6em; overflow-y: auto; }
+  .picture { flex: 1; min-height: 0; overflow: hidden; touch-action: none; cursor: grab; }
+  .picture > p { font-size: 1.3em; }
+  .picture svg.tree { display: block; width: 100%; height: 100%; }
+  .cut-short { position: fixed; left: 1em; right: 1em; bottom: 0.5em; }
+  .legend { display: none; }
+  body.legend-open .legend { display: block; position: fixed; top: 3.5em; left: 5%; right: 5%;
+    bottom: 1em; overflow: auto; background: #fff; border: 2px solid #333; padding: 0 1em;
+    margin: 0; font-size: 1.05em; }
 }
 @media print {
   header { display: none; }
   .slide { break-after: page; page-break-after: always; }
+  .picture svg.tree { width: 100%; height: auto; max-height: 22cm; }
   .legend { break-before: page; }
 }
 </style>
@@ -52,46 +67,260 @@ svg.tree { max-width: 100%; height: auto; }
 document.addEventListener("DOMContentLoaded", function () {
   var slides = document.querySelectorAll(".slide");
   var counter = document.getElementById("counter");
+  var playButton = document.getElementById("play");
+  var speed = document.getElementById("speed");
   var total = slides.length;
   var current = 0;
   var cut = document.getElementById("cut-short") !== null;
-  function wanted() {
-    var n = parseInt(location.hash.slice(1), 10);
-    return n >= 1 && n <= total ? n : 1;
+  var reduced = window.matchMedia("(prefers-reduced-motion: reduce)");
+  var kGlide = 500;  // ms a move takes at speed 1
+
+  // Where each node of a slide stands, by its id, as the slide draws it.
+  function places(slide) {
+    var at = {};
+    slide.querySelectorAll("g[data-id]").forEach(function (g) {
+      var m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(g.getAttribute("transform"));
+      at[g.dataset.id] = { x: parseFloat(m[1]), y: parseFloat(m[2]) };
+    });
+    return at;
   }
-  function show(n, follow) {
+
+  // The glide from one slide to the next: every node the two share moves
+  // from its old place to its new one, the edges following; a new node
+  // fades in. It ends with every node exactly where the slide draws it.
+  var glide = null;
+  function stopGlide() {
+    if (glide === null) return;
+    var g = glide;
+    glide = null;
+    g.finish();
+  }
+  function startGlide(from, to) {
+    var before = places(from), after = places(to);
+    var nodes = Array.prototype.slice.call(to.querySelectorAll("g[data-id]"));
+    var edges = Array.prototype.slice.call(to.querySelectorAll("line[data-from]"));
+    var moved = nodes.some(function (g) {
+      var a = before[g.dataset.id], b = after[g.dataset.id];
+      return a === undefined || a.x !== b.x || a.y !== b.y;
+    });
+    if (!moved) return;
+    var saved = edges.map(function (e) {
+      return [e.getAttribute("x1"), e.getAttribute("y1"), e.getAttribute("x2"), e.getAttribute("y2")];
+    });
+    var duration = kGlide / parseFloat(speed.value);
+    var start = null;
+    document.body.dataset.gliding = "yes";
+    function finish() {
+      nodes.forEach(function (g) {
+        var b = after[g.dataset.id];
+        g.setAttribute("transform", "translate(" + b.x + " " + b.y + ")");
+        g.style.opacity = "";
+      });
+      edges.forEach(function (e, i) {
+        ["x1", "y1", "x2", "y2"].forEach(function (k, j) { e.setAttribute(k, saved[i][j]); });
+      });
+      delete document.body.dataset.gliding;
+    }
+    function frame(now) {
+      if (glide === null || glide.frame !== frame) return;
+      if (start === null) start = now;
+      var t = Math.min(1, (now - start) / duration);
+      var e = t < 0.5 ? 2 * t * t : 1 - Math.pow(-2 * t + 2, 2) / 2;
+      var at = {};
+      nodes.forEach(function (g) {
+        var a = before[g.dataset.id], b = after[g.dataset.id];
+        var p = a === undefined ? b : { x: a.x + (b.x - a.x) * e, y: a.y + (b.y - a.y) * e };
+        at[g.dataset.id] = p;
+        g.setAttribute("transform", "translate(" + p.x + " " + p.y + ")");
+        if (a === undefined) g.style.opacity = String(e);
+      });
+      edges.forEach(function (line) {
+        var a = at[line.dataset.from], b = at[line.dataset.to];
+        line.setAttribute("x1", a.x); line.setAttribute("y1", a.y);
+        line.setAttribute("x2", b.x); line.setAttribute("y2", b.y);
+      });
+      if (t < 1) {
+        requestAnimationFrame(frame);
+      } else {
+        stopGlide();
+      }
+    }
+    glide = { finish: finish, frame: frame };
+    frame(performance.now());
+    requestAnimationFrame(frame);
+  }
+
+  // Zoom and pan, kept from slide to slide while the drawing keeps its size.
+  var view = null;  // {levels, x, y, w, h} of the shown viewBox, or null: the whole tree
+  function baseBox(svg) {
+    if (!svg.dataset.box) svg.dataset.box = svg.getAttribute("viewBox");
+    var v = svg.dataset.box.split(" ").map(parseFloat);
+    return { x: v[0], y: v[1], w: v[2], h: v[3] };
+  }
+  function currentSvg() {
+    return current >= 1 ? slides[current - 1].querySelector("svg.tree[data-levels]") : null;
+  }
+  function applyView() {
+    var svg = currentSvg();
+    if (svg === null) return;
+    var b = baseBox(svg);
+    if (view !== null && view.levels !== svg.dataset.levels) view = null;
+    var v = view === null ? b : view;
+    svg.setAttribute("viewBox", v.x + " " + v.y + " " + v.w + " " + v.h);
+  }
+  function zoom(factor, fx, fy) {
+    var svg = currentSvg();
+    if (svg === null) return;
+    var b = baseBox(svg);
+    var v = view === null ? { x: b.x, y: b.y, w: b.w, h: b.h } : view;
+    if (fx === undefined) { fx = v.x + v.w / 2; fy = v.y + v.h / 2; }
+    var w = Math.min(b.w, Math.max(b.w / 64, v.w / factor));
+    var f = w / v.w;
+    var h = v.h * f;
+    view = { levels: svg.dataset.levels, x: fx - (fx - v.x) * f, y: fy - (fy - v.y) * f, w: w, h: h };
+    if (w >= b.w) view = null;
+    applyView();
+  }
+  function pan(dx, dy) {
+    if (view === null) return;
+    view.x += dx * view.w;
+    view.y += dy * view.h;
+    applyView();
+  }
+  // Returns the drawing's point under the screen point (cx, cy).
+  function pointIn(svg, cx, cy) {
+    var r = svg.getBoundingClientRect();
+    var v = svg.viewBox.baseVal;
+    var s = Math.max(v.width / r.width, v.height / r.height);
+    return { x: v.x + v.width / 2 + (cx - r.left - r.width / 2) * s,
+             y: v.y + v.height / 2 + (cy - r.top - r.height / 2) * s, s: s };
+  }
+
+  function show(n, follow, how) {
     if (total === 0) { counter.textContent = "0 / 0"; return; }
     n = Math.max(1, Math.min(total, n));
-    if (current >= 1) slides[current - 1].classList.remove("current");
+    stopGlide();
+    var from = current >= 1 ? slides[current - 1] : null;
+    if (from !== null) from.classList.remove("current");
+    var onward = n === current + 1 && how === "on";
     current = n;
     slides[n - 1].classList.add("current");
     counter.textContent = n + " / " + total + (cut ? " (the page stops early)" : "");
     if (follow && location.hash !== "#" + n) history.replaceState(null, "", "#" + n);
+    applyView();
+    if (onward && from !== null && !reduced.matches) startGlide(from, slides[n - 1]);
   }
-  document.getElementById("first").onclick = function () { show(1, true); };
-  document.getElementById("back").onclick = function () { show(current - 1, true); };
-  document.getElementById("next").onclick = function () { show(current + 1, true); };
-  document.getElementById("last").onclick = function () { show(total, true); };
+
+  // Playing: the slides go on by themselves, at the chosen speed, until the
+  // end, a key or a click.
+  var timer = null;
+  function stopPlaying() {
+    if (timer === null) return;
+    clearTimeout(timer);
+    timer = null;
+    playButton.textContent = "\u25B6 play";
+    playButton.setAttribute("aria-pressed", "false");
+    delete document.body.dataset.playing;
+  }
+  function tick() {
+    if (current >= total) { stopPlaying(); return; }
+    show(current + 1, true, "on");
+    timer = current >= total ? null : setTimeout(tick, 1600 / parseFloat(speed.value));
+    if (timer === null) stopPlaying();
+  }
+  function play() {
+    if (timer !== null) { stopPlaying(); return; }
+    if (current >= total) show(1, true);
+    playButton.textContent = "\u23F8 pause";
+    playButton.setAttribute("aria-pressed", "true");
+    document.body.dataset.playing = "yes";
+    timer = setTimeout(tick, 700 / parseFloat(speed.value));
+  }
+
+  function go(n, how) { stopPlaying(); show(n, true, how); }
+  document.getElementById("first").onclick = function () { go(1); };
+  document.getElementById("back").onclick = function () { go(current - 1); };
+  document.getElementById("next").onclick = function () { go(current + 1, "on"); };
+  document.getElementById("last").onclick = function () { go(total); };
+  playButton.onclick = function (e) { e.stopPropagation(); play(); };
+  document.getElementById("legend-button").onclick = function () {
+    document.body.classList.toggle("legend-open");
+  };
+  document.addEventListener("click", function (e) {
+    if (e.target !== speed) stopPlaying();
+  }, true);
   document.addEventListener("keydown", function (e) {
     if (e.altKey || e.ctrlKey || e.metaKey) return;
-    var to = null;
-    // The keys of the terminal's player too: Enter and n on, b and p back.
+    if (e.target === speed) return;
+    if (e.key === "p" || e.key === "P") { e.preventDefault(); play(); return; }
+    stopPlaying();
+    if (e.shiftKey && e.key.indexOf("Arrow") === 0) {
+      var d = { ArrowLeft: [-0.2, 0], ArrowRight: [0.2, 0], ArrowUp: [0, -0.2], ArrowDown: [0, 0.2] }[e.key];
+      e.preventDefault();
+      pan(d[0], d[1]);
+      return;
+    }
     switch (e.key) {
       case "ArrowRight": case " ": case "PageDown": case "Enter": case "n": case "N":
-        to = current + 1; break;
-      case "ArrowLeft": case "PageUp": case "b": case "B": case "p": case "P":
-        to = current - 1; break;
-      case "Home": to = 1; break;
-      case "End": to = total; break;
+        e.preventDefault(); show(current + 1, true, "on"); return;
+      case "ArrowLeft": case "PageUp": case "b": case "B":
+        e.preventDefault(); show(current - 1, true); return;
+      case "Home": e.preventDefault(); show(1, true); return;
+      case "End": e.preventDefault(); show(total, true); return;
+      case "+": case "=": e.preventDefault(); zoom(1.5); return;
+      case "-": case "_": e.preventDefault(); zoom(1 / 1.5); return;
+      case "0": e.preventDefault(); view = null; applyView(); return;
+      case "?": case "l": case "L": e.preventDefault(); document.body.classList.toggle("legend-open"); return;
+      case "Escape": document.body.classList.remove("legend-open"); return;
     }
-    if (to === null) return;
-    e.preventDefault();
-    show(to, true);
+  });
+  // The wheel zooms about the pointer; dragging pans; two fingers pinch.
+  var pointers = {};
+  var pinch = null;
+  document.querySelectorAll(".picture").forEach(function (box) {
+    box.addEventListener("wheel", function (e) {
+      var svg = currentSvg();
+      if (svg === null) return;
+      e.preventDefault();
+      var p = pointIn(svg, e.clientX, e.clientY);
+      zoom(e.deltaY < 0 ? 1.25 : 0.8, p.x, p.y);
+    }, { passive: false });
+    box.addEventListener("pointerdown", function (e) {
+      pointers[e.pointerId] = { x: e.clientX, y: e.clientY };
+      box.setPointerCapture(e.pointerId);
+    });
+    box.addEventListener("pointermove", function (e) {
+      var was = pointers[e.pointerId];
+      if (was === undefined) return;
+      var svg = currentSvg();
+      var ids = Object.keys(pointers);
+      pointers[e.pointerId] = { x: e.clientX, y: e.clientY };
+      if (svg === null) return;
+      if (ids.length === 2) {
+        var a = pointers[ids[0]], b = pointers[ids[1]];
+        var d = Math.hypot(a.x - b.x, a.y - b.y);
+        if (pinch !== null && d > 0) {
+          var mid = pointIn(svg, (a.x + b.x) / 2, (a.y + b.y) / 2);
+          zoom(d / pinch, mid.x, mid.y);
+        }
+        pinch = d;
+      } else if (view !== null) {
+        var s = pointIn(svg, 0, 0).s;
+        view.x -= (e.clientX - was.x) * s;
+        view.y -= (e.clientY - was.y) * s;
+        applyView();
+      }
+    });
+    function lift(e) { delete pointers[e.pointerId]; pinch = null; }
+    box.addEventListener("pointerup", lift);
+    box.addEventListener("pointercancel", lift);
   });
   // An address that names no slide is set to the one shown.
   function shown_from_address() {
-    var n = wanted();
-    show(n, location.hash !== "" && location.hash !== "#" + n);
+    var n = parseInt(location.hash.slice(1), 10);
+    var to = n >= 1 ? Math.min(n, total) : 1;
+    stopPlaying();
+    show(to, location.hash !== "" && location.hash !== "#" + to);
   }
   window.addEventListener("hashchange", shown_from_address);
   shown_from_address();
@@ -100,11 +329,16 @@ document.addEventListener("DOMContentLoaded", function () {
 </head>
 <body>
 <header>
-<button id="first" type="button" title="first slide (Home)" aria-label="first slide">&laquo; first</button>
+<button id="first" type="button" title="first slide (Home)" aria-label="first slide">&laquo;</button>
 <button id="back" type="button" title="back (left arrow, Page Up, b)" aria-label="back">&lsaquo; back</button>
 <span id="counter" aria-live="polite"></span>
 <button id="next" type="button" title="next (right arrow, Space, Page Down, Enter, n)" aria-label="next">next &rsaquo;</button>
-<button id="last" type="button" title="last slide (End)" aria-label="last slide">last &raquo;</button>
+<button id="last" type="button" title="last slide (End)" aria-label="last slide">&raquo;</button>
+<button id="play" type="button" title="play the lesson on its own (p); any key or click stops it" aria-pressed="false">&#9654; play</button>
+<select id="speed" title="speed of play and of the moves" aria-label="speed">
+<option value="0.5">slow</option><option value="1" selected>normal</option><option value="2">fast</option>
+</select>
+<button id="legend-button" type="button" title="legend and keys (?)">legend</button>
 <span>AVL tree lesson</span>
 </header>
 <main>
@@ -120,9 +354,11 @@ and +2 or &minus;2 calls for a rotation.</p>
 (blue) the operation's path; a <b>double ring with a dotted inner ring</b> (purple) the node
 holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> (amber) node one
 that a rotation moved; in a traversal, the number beside a node is the order of its visit.</p>
-<p>Keys: right arrow, Space, Page Down, Enter or n for the next slide; left arrow, Page Up, b
-or p to go back;
-Home and End for the first and the last. The address ends in #N for slide N.</p>
+<p>Keys: right arrow, Space, Page Down, Enter or n for the next slide; left arrow, Page Up or b
+to go back; Home and End for the first and the last; p to play the lesson on its own and to
+pause it (any other key or a click stops it too). + and &minus; zoom, 0 shows the whole tree,
+Shift and an arrow pan; the wheel zooms, dragging pans, two fingers pinch. ? or l shows this
+legend. The address ends in #N for slide N; #N past the end shows the last.</p>
 </section>
 )page";
 

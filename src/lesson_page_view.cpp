@@ -1,13 +1,37 @@
 #include "lesson_page_view.h"
 
-#include "svg_drawing.h"
+#include <algorithm>
+#include <utility>
 
 bool LessonPageView::show(const LessonStep& step) {
-  const std::string& title = step.caption.front();
-  if (step.picture == nullptr) return page_->add_slide(title, step.narration, "", step.summary);
-  if (step.node_count > LessonPage::kMaxDrawnNodes) {
-    return page_->add_slide(title, step.narration, "",
-                            step.summary + " (too large to draw on a slide)");
+  if (step.kind == StepKind::words) return true;
+  Slide slide;
+  slide.title = step.caption.front();
+  slide.narration = step.narration;
+  if (step.picture == nullptr) {
+    slide.summary = step.summary;
+  } else if (step.node_count > LessonPage::kMaxDrawnNodes) {
+    slide.summary = step.summary + " (too large to draw on a slide)";
+  } else {
+    slide.drawn = true;
+    slide.tree = svg_tree(*step.picture, step.ids != nullptr ? step.ids : &ids_);
   }
-  return page_->add_slide(title, step.narration, draw_svg(*step.picture), "");
+  pass_.push_back(std::move(slide));
+  return true;
+}
+
+void LessonPageView::pass_done() {
+  for (const Slide& slide : pass_) levels_ = std::max(levels_, slide.tree.levels);
+  for (const Slide& slide : pass_) {
+    if (!page_->add_slide(slide.title, slide.narration,
+                          slide.drawn ? draw_svg(slide.tree, levels_) : "", slide.summary)) {
+      break;
+    }
+  }
+  pass_.clear();
+}
+
+void LessonPageView::out_of_memory() noexcept {
+  std::vector<Slide>().swap(pass_);
+  page_->stop_early(ENOMEM);
 }

@@ -1,7 +1,6 @@
 #include "svg_drawing.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "picture_shape.h"
@@ -9,10 +8,10 @@
 namespace {
 
 // Sizes in SVG user units.
-constexpr int kColumn = 56;  // one in-order place
-constexpr int kRow = 72;     // one level
-constexpr int kRadius = 22;
-constexpr int kMargin = 34;
+constexpr int kCell = 52;  // the room of one place at the deepest level
+constexpr int kRow = 70;   // one level
+constexpr int kRadius = 24;
+constexpr int kMargin = 30;
 
 // Appends every one of `parts` to `*out`.
 template <typename... Parts>
@@ -20,20 +19,33 @@ void append(std::string* out, const Parts&... parts) {
   (out->append(parts), ...);
 }
 
-struct Placed {
-  const node* n;
-  int x, y;
-};
-
-// Places every node: its column is its in-order place, its row its depth,
-// so a parent always lies between its subtrees and nothing overlaps.
-void place(const PictureShape& shape, const node* n, int depth, int* column,
-           std::vector<Placed>* out) {
+// Adds the nodes under `n`, at `depth` and `place`, to `*tree` in pre-order.
+void collect(const PictureShape& shape, NodeIds* ids, const node* n, int parent_id, int depth,
+             uint64_t place, bool parent_on_path, SvgTree* tree) {
   if (n == nullptr) return;
-  place(shape, shape.left(n), depth + 1, column, out);
-  out->push_back({n, kMargin + *column * kColumn, kMargin + depth * kRow});
-  ++*column;
-  place(shape, shape.right(n), depth + 1, column, out);
+  SvgNode drawn;
+  drawn.id = ids->of(n);
+  drawn.parent_id = parent_id;
+  drawn.depth = depth;
+  drawn.place = place;
+  drawn.value = std::to_string(n->data);
+  drawn.bf = signed_text(shape.balance(n));
+  const char mark = shape.mark(n);
+  drawn.classes = "node";
+  if (mark == '!') drawn.classes += " unbalanced";
+  if (mark == '*') drawn.classes += " fresh";
+  if (mark == '=') drawn.classes += " sought";
+  if (shape.on_path(n)) drawn.classes += " on-path";
+  if (shape.rotated(n)) drawn.classes += " rotated";
+  drawn.inner_ring = mark == '*' || mark == '=';
+  drawn.bold_edge = parent_on_path && (shape.on_path(n) || mark == '*');
+  drawn.visit = shape.visit(n);
+  tree->levels = std::max(tree->levels, depth + 1);
+  const int id = drawn.id;
+  tree->nodes.push_back(std::move(drawn));
+  const bool on_path = shape.on_path(n);
+  collect(shape, ids, shape.left(n), id, depth + 1, 2 * place, on_path, tree);
+  collect(shape, ids, shape.right(n), id, depth + 1, 2 * place + 1, on_path, tree);
 }
 
 // The drawing's own style, so that one picture stands alone, in a page or
@@ -46,8 +58,8 @@ constexpr char kStyle[] =
     ".fresh > circle { stroke: #009e73; stroke-width: 3; } .t .fresh > circle.inner { fill: none; "
     "stroke: #009e73; stroke-width: 2; } .t .unbalanced > circle { stroke: #d55e00; stroke-width: "
     "5; stroke-dasharray: 7 4; } .t text { text-anchor: middle; font-family: ui-monospace, "
-    "monospace; } .t .value { font-size: 15px; font-weight: bold; } .t .bf { font-size: 12px; } .t "
-    ".visit { font-size: 13px; font-weight: bold; text-anchor: end; } .t .sought > circle { "
+    "monospace; } .t .value { font-size: 19px; font-weight: bold; } .t .bf { font-size: 13px; } .t "
+    ".visit { font-size: 16px; font-weight: bold; text-anchor: end; } .t .sought > circle { "
     "stroke: "
     "#cc79a7; stroke-width: 3; } .t .sought > circle.inner { fill: none; stroke: #cc79a7; "
     "stroke-width: 2; stroke-dasharray: 2 2; }</style>";
@@ -80,66 +92,64 @@ std::string html_escaped(const std::string& text) {
   return out;
 }
 
-std::string draw_svg(const Picture& picture) {
-  if (picture.root == nullptr) {
-    return "<svg class=\"tree\" viewBox=\"0 0 200 60\" width=\"200\" height=\"60\" role=\"img\" "
-           "aria-label=\"empty tree\"><text x=\"100\" y=\"35\" text-anchor=\"middle\">(empty "
-           "tree)</text></svg>";
-  }
+SvgTree svg_tree(const Picture& picture, NodeIds* ids) {
+  SvgTree tree;
+  if (picture.root == nullptr) return tree;
   const PictureShape shape(picture);
-  std::vector<Placed> placed;
-  int columns = 0;
-  place(shape, shape.root(), 0, &columns, &placed);
-  // Lookups by node, made once: trees of up to 2000 nodes are drawn.
-  std::unordered_map<const node*, const Placed*> at;
-  int depth = 0;
-  for (const Placed& p : placed) {
-    at[p.n] = &p;
-    depth = std::max(depth, (p.y - kMargin) / kRow);
+  collect(shape, ids, shape.root(), 0, 0, 0, false, &tree);
+  return tree;
+}
+
+std::string draw_svg(const SvgTree& tree, int levels) {
+  if (tree.nodes.empty()) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"tree t\" viewBox=\"0 0 200 60\" "
+           "role=\"img\" aria-label=\"empty tree\"><text x=\"100\" y=\"35\" "
+           "text-anchor=\"middle\">(empty tree)</text></svg>";
   }
-  const int width = 2 * kMargin + (columns - 1) * kColumn;
-  const int height = 2 * kMargin + depth * kRow;
+  levels = std::max(levels, tree.levels);
+  // The deepest level has 2^(levels - 1) places; a level above, half as many,
+  // each twice as wide.
+  const double room = static_cast<double>(kCell) * static_cast<double>(uint64_t{1} << (levels - 1));
+  const auto x_of = [&](const SvgNode& n) {
+    const double width = room / static_cast<double>(uint64_t{1} << n.depth);
+    return std::to_string(
+        static_cast<long long>(kMargin + (static_cast<double>(n.place) + 0.5) * width));
+  };
+  const auto y_of = [](const SvgNode& n) { return std::to_string(kMargin + n.depth * kRow); };
+  const std::string width = std::to_string(static_cast<long long>(room) + 2 * kMargin);
+  const std::string height = std::to_string(2 * kMargin + (levels - 1) * kRow);
   std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"tree t\" viewBox=\"0 0 " +
-                    std::to_string(width) + " " + std::to_string(height) + "\" width=\"" +
-                    std::to_string(width) + "\" height=\"" + std::to_string(height) +
+                    width + " " + height + "\" data-levels=\"" + std::to_string(levels) +
                     "\" role=\"img\">";
-  // Edges first, under the nodes, as two paths (plain and bold) rather than
-  // an element each, to keep a slide small. A lone child shows its side by
-  // its column.
-  std::string plain_edges, path_edges;
-  for (const Placed& p : placed) {
-    for (const node* child : {shape.left(p.n), shape.right(p.n)}) {
-      if (child == nullptr) continue;
-      const Placed& c = *at[child];
-      const bool bold = shape.on_path(p.n) && (shape.on_path(child) || shape.mark(child) == '*');
-      append(bold ? &path_edges : &plain_edges, "M", std::to_string(p.x), " ", std::to_string(p.y),
-             "L", std::to_string(c.x), " ", std::to_string(c.y));
-    }
+  // Edges first, under the nodes; each names its two nodes, so that it can
+  // follow them when they move.
+  std::vector<const SvgNode*> by_id;
+  for (const SvgNode& n : tree.nodes) {
+    if (static_cast<size_t>(n.id) >= by_id.size()) by_id.resize(n.id + 1, nullptr);
+    by_id[n.id] = &n;
   }
-  if (!plain_edges.empty()) append(&out, "<path class=\"edge\" d=\"", plain_edges, "\"/>");
-  if (!path_edges.empty()) append(&out, "<path class=\"edge path\" d=\"", path_edges, "\"/>");
+  for (const SvgNode& n : tree.nodes) {
+    if (n.parent_id == 0) continue;
+    const SvgNode& p = *by_id[n.parent_id];
+    append(&out, "<line class=\"edge", n.bold_edge ? " path" : "", "\" data-from=\"",
+           std::to_string(p.id), "\" data-to=\"", std::to_string(n.id), "\" x1=\"", x_of(p),
+           "\" y1=\"", y_of(p), "\" x2=\"", x_of(n), "\" y2=\"", y_of(n), "\"/>");
+  }
   // Each node placed as a whole, its parts drawn about its centre.
-  for (const Placed& p : placed) {
-    const char mark = shape.mark(p.n);
-    const std::string value = std::to_string(p.n->data);
-    const std::string bf = signed_text(shape.balance(p.n));
-    std::string classes = "node";
-    if (mark == '!') classes += " unbalanced";
-    if (mark == '*') classes += " fresh";
-    if (mark == '=') classes += " sought";
-    if (shape.on_path(p.n)) classes += " on-path";
-    if (shape.rotated(p.n)) classes += " rotated";
-    append(&out, "<g class=\"", classes, "\" data-value=\"", value, "\" data-bf=\"", bf,
-           "\" transform=\"translate(", std::to_string(p.x), " ", std::to_string(p.y), ")\">");
+  for (const SvgNode& n : tree.nodes) {
+    append(&out, "<g class=\"", n.classes, "\" data-id=\"", std::to_string(n.id),
+           "\" data-value=\"", n.value, "\" data-bf=\"", n.bf, "\" transform=\"translate(", x_of(n),
+           " ", y_of(n), ")\">");
     append(&out, "<circle r=\"", std::to_string(kRadius), "\"/>");
-    if (mark == '*' || mark == '=') {
+    if (n.inner_ring) {
       append(&out, "<circle class=\"inner\" r=\"", std::to_string(kRadius - 5), "\"/>");
     }
-    append(&out, "<text y=\"-2\" class=\"value\">", value, "</text><text y=\"13\" class=\"bf\">",
-           bf, "</text>");
-    if (const size_t k = shape.visit(p.n)) {
+    append(&out, "<text y=\"1\" class=\"value\">", n.value, "</text><text y=\"17\" class=\"bf\">",
+           n.bf, "</text>");
+    if (n.visit != 0) {
       append(&out, "<text x=\"", std::to_string(-kRadius - 2), "\" y=\"",
-             std::to_string(-kRadius + 2), "\" class=\"visit\">", std::to_string(k), "</text>");
+             std::to_string(-kRadius + 2), "\" class=\"visit\">", std::to_string(n.visit),
+             "</text>");
     }
     out += "</g>";
   }

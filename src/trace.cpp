@@ -582,6 +582,8 @@ void Trace::draw(Picture picture, const std::string& what) {
   facts_ = LessonStep();
   step.number = pictures_;
   fill_from_pass(kind_of(what), &step);
+  step.ids = &ids_;
+  step.removed_ids = ids_.forget(step.removed);
   step.what = what;
   step.summary = size_summary(node_count_, picture.root);
   const std::string name = "step " + std::to_string(pictures_);
@@ -698,7 +700,11 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     if (stream_->format() == TraceFormat::json) stream_->show(words);
   }
   send_block();
-  for (LessonView* view : views_) view->pass_done();
+  for (LessonView* view : views_) {
+    if (!view->working()) continue;
+    view->pass_done();
+    if (!view->working()) say_failure(*view);  // it stopped at the pass's end
+  }
 }
 
 bool Trace::wants_coming() const {
@@ -763,10 +769,14 @@ void Trace::show(const LessonStep& step) {
   stream_->show(step);
   for (LessonView* view : views_) {
     if (!view->working() || view->show(step)) continue;
-    // Said once, in the stream's order, after what the dialogue wrote.
-    const std::string failure = view->failure();
-    if (!failure.empty()) stream_->say_now("avl: " + failure + "\n");
+    say_failure(*view);
   }
+}
+
+void Trace::say_failure(const LessonView& view) {
+  // Said once, in the stream's order, after what the dialogue wrote.
+  const std::string failure = view.failure();
+  if (!failure.empty()) stream_->say_now("avl: " + failure + "\n");
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {

@@ -24,6 +24,7 @@
 #include "avl_tree.h"
 #include "lesson_step.h"
 #include "menu_loop.h"
+#include "node_ids.h"
 #include "picture.h"
 #include "trace_format.h"
 #include "tree_events.h"
@@ -139,6 +140,8 @@ class Trace {
   void tag_equal_values(const Picture& picture);
   // Gives `step` to every view that still works; says, once, why one stops.
   void show(const LessonStep& step);
+  // Says why `view` stopped, as it tells it.
+  void say_failure(const LessonView& view);
   // Returns the kind of the step a picture named `what` ("found",
   // "unbalanced-50", "done", ...) shows.
   StepKind kind_of(const std::string& what) const;
@@ -178,6 +181,7 @@ class Trace {
   // the whole lesson while the tree is small enough to draw.
   std::unordered_map<const node*, int> tags_;
   std::unordered_map<int32_t, int> last_tag_;
+  NodeIds ids_;  // every view's ids of the nodes
 
   // The pass under way.
   bool changed_ = false;                      // the pass changed the tree

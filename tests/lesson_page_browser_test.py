@@ -178,6 +178,155 @@ def dot_tree(path):
     return ordered
 
 
+def random_lesson(seed, operations, values):
+    """Returns a dialogue of random insertions, deletions and searches."""
+    import random
+    r = random.Random(seed)
+    ops = []
+    for _ in range(operations):
+        c = r.choice([1, 1, 1, 2, 2, 3])
+        ops.append(f"{c} {r.randrange(values)} y")
+    return " ".join(ops) + " 7\n"
+
+
+def open_page(browser, path, width, height, fragment=""):
+    browser.call("Emulation.setDeviceMetricsOverride",
+                 {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+    browser.call("Page.navigate", {"url": "about:blank"})
+    browser.wait_for("Page.loadEventFired")
+    browser.call("Page.navigate", {"url": "file://" + path + fragment})
+    browser.wait_for("Page.loadEventFired")
+
+
+# Every slide's nodes: id -> [x, y, parent id, left or right of it], as drawn.
+SLIDE_NODES = """
+Array.from(document.querySelectorAll('.slide')).map(s => {
+  const at = {};
+  s.querySelectorAll('g[data-id]').forEach(g => {
+    const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);
+    at[g.dataset.id] = [parseFloat(t[1]), parseFloat(t[2]), null, null];
+  });
+  s.querySelectorAll('line[data-from]').forEach(l => {
+    const child = at[l.dataset.to], parent = at[l.dataset.from];
+    child[2] = l.dataset.from;
+    child[3] = child[0] < parent[0] ? 'L' : 'R';
+  });
+  const svg = s.querySelector('svg[data-levels]');
+  return [s.querySelector('h2').textContent.replace(/^step \\d+: /, ''),
+          svg ? svg.dataset.levels : null, at];
+})"""
+
+
+def path_of(nodes, node_id):
+    """Returns the node's way from the root: the ids above it and the sides."""
+    way = []
+    while nodes[node_id][2] is not None:
+        way.append((nodes[node_id][2], nodes[node_id][3]))
+        node_id = nodes[node_id][2]
+    return way
+
+
+def check_scale_and_motion(browser, avl, work, check):
+    """The slide fills the window; nodes keep their places; moves glide."""
+    # A tree of 15 values, read on a projector's 1280 x 720.
+    import random
+    values = random.Random(5).sample(range(1, 100), 15)
+    fifteen = os.path.join(work, "fifteen.html")
+    subprocess.run([avl, "--html=" + fifteen], input=(" ".join(f"1 {v} y" for v in values)
+                                                      + " 4 n\n").encode(), capture_output=True)
+    label_px = """(() => { const s = document.querySelector('.slide.current');
+        const t = s.querySelector('g.node text.value');
+        return parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a; })()"""
+    open_page(browser, fifteen, 1280, 720, "#999")
+    size = browser.evaluate(label_px)
+    print(f"a 15-node tree's labels at 1280 x 720: {size:.1f} px")
+    check(size >= 24, f"a 15-node tree's labels are at least 24 px tall at 1280 x 720 ({size:.1f})")
+    # A phone: every node and the caption in the window, nothing cut off.
+    open_page(browser, fifteen, 390, 844, "#999")
+    outside = browser.evaluate("""(() => { const s = document.querySelector('.slide.current');
+        const box = s.querySelector('.picture').getBoundingClientRect();
+        return Array.from(s.querySelectorAll('g.node')).filter(g => {
+          const r = g.getBoundingClientRect();
+          return r.left < box.left || r.right > box.right || r.top < box.top ||
+                 r.bottom > box.bottom || r.right > innerWidth || r.bottom > innerHeight; }).length; })()""")
+    check(outside == 0, f"nothing is cut off at 390 x 844 ({outside} nodes outside)")
+
+    # Nodes keep their places: in a long random lesson, a node that keeps its
+    # way from the root keeps its place on the next slide, unless the tree
+    # grew past every height it had (data-levels).
+    lesson = os.path.join(work, "long.html")
+    subprocess.run([avl, "--html=" + lesson], input=random_lesson(3, 400, 60).encode(),
+                   capture_output=True)
+    open_page(browser, lesson, 1280, 720)
+    drawn = browser.evaluate(SLIDE_NODES)
+    moves = unexplained = 0
+    for (_, levels_a, a), (_, levels_b, b) in zip(drawn, drawn[1:]):
+        for node_id in set(a) & set(b):
+            if a[node_id][:2] == b[node_id][:2]:
+                continue
+            moves += 1
+            if path_of(a, node_id) == path_of(b, node_id) and levels_a == levels_b:
+                unexplained += 1
+    print(f"{len(drawn)} slides: {moves} node moves, {unexplained} that the tree's change does not explain")
+    check(moves > 100 and unexplained == 0,
+          f"a node keeps its place unless its way from the root changes ({unexplained} of {moves})")
+
+    # A rotation glides: on to the slide after one, the nodes move from their
+    # old places and end exactly where the slide draws them.
+    rotations = [i for i, (title, _, nodes) in enumerate(drawn) if i > 0 and any(
+        drawn[i - 1][2].get(k, v)[:2] != v[:2] for k, v in nodes.items())]
+    check(rotations != [], "the lesson has moves")
+    if rotations:
+        n = rotations[0]  # slide n + 1 moves nodes from slide n
+        open_page(browser, lesson, 1280, 720, f"#{n}")
+        browser.key("ArrowRight", 39)
+        during = browser.evaluate("[document.body.dataset.gliding || '', " + SLIDE_NODES +
+                                  f"[{n}][2]]")
+        time.sleep(1.2)
+        after = browser.evaluate("[document.body.dataset.gliding || '', " + SLIDE_NODES +
+                                 f"[{n}][2]]")
+        check(during[0] == "yes", "going on to a slide that moves nodes glides")
+        check(after[0] == "" and after[1] == drawn[n][2],
+              "the glide ends with every node where the slide draws it")
+        # Going back, and a reader who asks for less motion: no glide.
+        browser.key("ArrowLeft", 37)
+        check(browser.evaluate("document.body.dataset.gliding || ''") == "", "going back is instant")
+        browser.call("Emulation.setEmulatedMedia",
+                     {"features": [{"name": "prefers-reduced-motion", "value": "reduce"}]})
+        browser.key("ArrowRight", 39)
+        check(browser.evaluate("document.body.dataset.gliding || ''") == "",
+              "reduced motion skips the glide")
+        browser.call("Emulation.setEmulatedMedia", {"features": []})
+
+    # Play goes on by itself, fast; any key stops it.
+    open_page(browser, lesson, 1280, 720, "#1")
+    browser.evaluate("document.getElementById('speed').value = '2'")
+    browser.key("p", 80)
+    time.sleep(2.5)
+    playing, at = browser.evaluate("[document.body.dataset.playing || '', location.hash]")
+    check(playing == "yes" and at not in ("#1", ""), f"p plays the lesson ({at})")
+    browser.key("x", 88)
+    stopped = browser.evaluate("[document.body.dataset.playing || '', location.hash]")
+    time.sleep(1.2)
+    check(stopped[0] == "" and browser.evaluate("location.hash") == stopped[1],
+          "a key stops the play")
+    browser.evaluate("document.getElementById('play').click()")
+    time.sleep(1.2)
+    browser.evaluate("document.querySelector('main').click()")
+    clicked = browser.evaluate("location.hash")
+    time.sleep(1.2)
+    check(browser.evaluate("location.hash") == clicked and clicked != stopped[1],
+          "the play button plays, and a click stops it")
+
+    # Zoom and back to the whole tree.
+    box = "document.querySelector('.slide.current svg').getAttribute('viewBox')"
+    whole = browser.evaluate(box)
+    browser.key("+", 187)
+    zoomed = browser.evaluate(box)
+    browser.key("0", 48)
+    check(zoomed != whole and browser.evaluate(box) == whole, "+ zooms in and 0 shows the whole tree")
+
+
 def main():
     avl = sys.argv[1]
     chromium = find_chromium()
@@ -284,8 +433,8 @@ def main():
             expect_at(3, "n")
             browser.key("b", 66)
             expect_at(2, "b")
-            browser.key("p", 80)
-            expect_at(1, "p")
+            browser.key("ArrowLeft", 37)
+            expect_at(1, "left arrow")
             browser.key("ArrowLeft", 37)
             expect_at(1, "left arrow at the start")
             browser.evaluate("document.getElementById('next').click()")
@@ -310,10 +459,10 @@ def main():
                 " slides.forEach((o, i) => o.classList.toggle('current', i === 6));"
                 " return Array.from(tops); })()")
             check(len(tops) == 1, f"every slide's tree starts at the same height ({tops})")
-            # An address that names no slide is set to the slide shown.
+            # An address past the end shows the last slide, and is set to it.
             browser.evaluate("location.hash = '#9999'")
             time.sleep(0.2)
-            check(expect_at(1, "#9999") == "#1", "the address names the slide shown")
+            check(expect_at(slides, "#9999") == f"#{slides}", "the address names the slide shown")
             # A node a rotation moved is shaded so that it shows on white.
             fill = browser.evaluate(
                 "(() => { const c = document.querySelector('.rotated > circle');"
@@ -359,6 +508,8 @@ def main():
                   f"the notice names the last slide ({notice!r})")
             check(f"stops after slide {kept}:" in run.stderr.decode(),
                   f"standard error names the same slide ({run.stderr.decode()!r})")
+
+            check_scale_and_motion(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]

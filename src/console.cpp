@@ -53,6 +53,7 @@ void Console::wait_for(int fd, short events) {
 
 void Console::send(const char* data, size_t size) {
   if (size > 0) last_sent_ = data[size - 1];
+  sent_ += size;
   if (output_fd_ < 0) {
     if (memory_output_ != nullptr) memory_output_->append(data, size);
     return;

@@ -83,6 +83,17 @@ class Console {
   // Sends everything written so far on its way.
   void flush();
 
+  // Returns how many bytes have been written so far, sent or not: a mark
+  // for written_since().
+  uint64_t written() const { return sent_ + out_len_; }
+  // Returns the bytes written since `mark` that are still in the buffer;
+  // `*whole` tells whether that is all of them.
+  std::string_view written_since(uint64_t mark, bool* whole) const {
+    *whole = mark >= sent_;
+    const size_t from = *whole ? static_cast<size_t>(mark - sent_) : 0;
+    return {out_ + from, out_len_ - from};
+  }
+
   // Returns the input already read from the stream but not yet consumed.
   // Looking changes nothing: the reads below still take these bytes.
   std::string_view waiting() const { return {in_ + in_pos_, in_end_ - in_pos_}; }
@@ -145,6 +156,7 @@ class Console {
   std::string failure_;
   bool output_failed_ = false;
   char last_sent_ = '\n';  // the last byte handed to send()
+  uint64_t sent_ = 0;      // the bytes handed to send()
   int input_fd_ = -1;      // -1: input comes from memory_input_
   int output_fd_ = -1;     // -1: output goes to memory_output_
   std::string_view memory_input_;

@@ -31,7 +31,20 @@ header button, header select { font-size: 1.05em; min-width: 2.6em; min-height: 
 main { padding: 0 1em; }
 .slide h2 { font-size: 1.1em; margin: 0.5em 0 0.3em; }
 .slide pre { white-space: pre-wrap; font-size: clamp(0.85em, 1.1vw + 0.25em, 1.3em);
-             margin: 0 0 0.4em; }
+             margin: 0; }
+.band { display: flex; gap: 0.8em; margin: 0 0 0.4em; }
+.band pre { flex: 1; min-width: 0; }
+main > .exchange { display: none; }
+#dialogue { position: relative; flex: 0 0 34%; min-width: 0; overflow-y: auto; border-left: 4px solid #0072b2;
+            padding: 0 0.5em; font-size: clamp(0.8em, 0.9vw + 0.2em, 1.1em); background: #f7f9fb; }
+#dialogue h3 { font-size: 1em; margin: 0.2em 0; color: #333; }
+#dialogue .exchange { margin: 0.15em 0; }
+#dialogue kbd { border: 1px solid #888; border-radius: 3px; padding: 0 0.3em; background: #fff;
+                font-family: ui-monospace, monospace; }
+#dialogue .operation { color: #333; margin-left: 0.3em; }
+#dialogue samp { display: block; white-space: pre-wrap; margin-left: 1.2em; color: #004d80; }
+#dialogue .now { background: #fff3c4; }
+body.dialogue-closed #dialogue { display: none; }
 .cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; background: #fff; }
 .legend { font-size: 0.9em; color: #333; border-top: 1px solid #ccc; margin-top: 2em; }
 @media screen {
@@ -45,7 +58,8 @@ main { padding: 0 1em; }
   .slide:not(.current) { display: none; }
   .slide.current { flex: 1; min-height: 0; display: flex; flex-direction: column; }
   .slide h2 { flex: none; white-space: nowrap; overflow: hidden; text-overflow: ellipsis; }
-  .slide pre { flex: none; height: 7.6em; overflow-y: auto; }
+  .band { flex: none; height: 9em; }
+  .band pre { height: 100%; overflow-y: auto; }
   .picture { flex: 1; min-height: 0; overflow: hidden; touch-action: none; cursor: grab; }
   .picture > p { font-size: 1.3em; }
   .picture svg.tree { display: block; width: 100%; height: 100%; }
@@ -56,7 +70,7 @@ main { padding: 0 1em; }
     margin: 0; font-size: 1.05em; }
 }
 @media print {
-  header { display: none; }
+  header, #dialogue { display: none; }
   .slide { break-after: page; page-break-after: always; }
   .picture svg.tree { width: 100%; height: auto; max-height: 22cm; }
   .legend { break-before: page; }
@@ -196,6 +210,35 @@ document.addEventListener("DOMContentLoaded", function () {
              y: v.y + v.height / 2 + (cy - r.top - r.height / 2) * s, s: s };
   }
 
+  // The dialogue panel: every pass's exchange, what was typed from the
+  // pass's first slide on and the dialogue's answer from its last, beside
+  // the caption of the slide shown.
+  var panel = document.getElementById("dialogue");
+  var exchanges = Array.prototype.slice.call(document.querySelectorAll("main > .exchange"));
+  var list = document.getElementById("exchanges");
+  exchanges.forEach(function (x) { list.appendChild(x); });
+  function showDialogue() {
+    var band = slides[current - 1].querySelector(".band");
+    if (panel.parentNode !== band) band.appendChild(panel);
+    var last = null;
+    exchanges.forEach(function (x) {
+      var from = Math.min(parseInt(x.dataset.from, 10), total);
+      var answered = Math.min(parseInt(x.dataset.answered, 10), total);
+      x.hidden = from > current;
+      var answer = x.querySelector("samp");
+      if (answer !== null) answer.hidden = answered > current;
+      x.classList.toggle("now", from <= current && current <= answered);
+      if (!x.hidden) last = x;
+    });
+    if (last !== null) panel.scrollTop = last.offsetTop + last.offsetHeight - panel.clientHeight;
+  }
+  function toggleDialogue() {
+    var closed = document.body.classList.toggle("dialogue-closed");
+    document.getElementById("dialogue-button").setAttribute("aria-pressed", closed ? "false" : "true");
+  }
+  if (window.innerWidth < 700) toggleDialogue();
+  document.getElementById("dialogue-button").onclick = toggleDialogue;
+
   function show(n, follow, how) {
     if (total === 0) { counter.textContent = "0 / 0"; return; }
     n = Math.max(1, Math.min(total, n));
@@ -208,6 +251,7 @@ document.addEventListener("DOMContentLoaded", function () {
     counter.textContent = n + " / " + total + (cut ? " (the page stops early)" : "");
     if (follow && location.hash !== "#" + n) history.replaceState(null, "", "#" + n);
     applyView();
+    showDialogue();
     if (onward && from !== null && !reduced.matches) startGlide(from, slides[n - 1]);
   }
 
@@ -270,6 +314,7 @@ document.addEventListener("DOMContentLoaded", function () {
       case "+": case "=": e.preventDefault(); zoom(1.5); return;
       case "-": case "_": e.preventDefault(); zoom(1 / 1.5); return;
       case "0": e.preventDefault(); view = null; applyView(); return;
+      case "d": case "D": e.preventDefault(); toggleDialogue(); return;
       case "?": case "l": case "L": e.preventDefault(); document.body.classList.toggle("legend-open"); return;
       case "Escape": document.body.classList.remove("legend-open"); return;
     }
@@ -338,10 +383,12 @@ document.addEventListener("DOMContentLoaded", function () {
 <select id="speed" title="speed of play and of the moves" aria-label="speed">
 <option value="0.5">slow</option><option value="1" selected>normal</option><option value="2">fast</option>
 </select>
+<button id="dialogue-button" type="button" title="show or hide the dialogue (d)" aria-pressed="true">dialogue</button>
 <button id="legend-button" type="button" title="legend and keys (?)">legend</button>
 <span>AVL tree lesson</span>
 </header>
 <main>
+<aside id="dialogue" aria-label="the dialogue so far"><h3>the dialogue so far</h3><div id="exchanges"></div></aside>
 )page";
 
 constexpr char kLegend[] = R"page(<section class="legend">
@@ -357,8 +404,9 @@ that a rotation moved; in a traversal, the number beside a node is the order of 
 <p>Keys: right arrow, Space, Page Down, Enter or n for the next slide; left arrow, Page Up or b
 to go back; Home and End for the first and the last; p to play the lesson on its own and to
 pause it (any other key or a click stops it too). + and &minus; zoom, 0 shows the whole tree,
-Shift and an arrow pan; the wheel zooms, dragging pans, two fingers pinch. ? or l shows this
-legend. The address ends in #N for slide N; #N past the end shows the last.</p>
+Shift and an arrow pan; the wheel zooms, dragging pans, two fingers pinch. d shows or hides
+the dialogue beside the caption: what was typed at each menu pass, and what the program
+answered. ? or l shows this legend. The address ends in #N for slide N; #N past the end shows the last.</p>
 </section>
 )page";
 
@@ -425,27 +473,66 @@ std::string LessonPage::open(const std::string& path) {
   return "";
 }
 
-bool LessonPage::add_slide(const std::string& title, const std::vector<std::string>& narration,
-                           const std::string& svg, const std::string& summary) noexcept {
+bool LessonPage::add_slide(int pass, const std::string& title,
+                           const std::vector<std::string>& narration, const std::string& svg,
+                           const std::string& summary) noexcept {
   if (!working() || finished_) return true;
   try {
     std::string slide = "<section class=\"slide\" id=\"slide-" + std::to_string(slides_ + 1) +
-                        "\">\n<h2>" + html_escaped(title) + "</h2>\n";
-    if (!narration.empty()) {
-      slide += "<pre>";
-      for (const std::string& line : narration) slide += html_escaped(line) + "\n";
-      slide += "</pre>\n";
-    }
-    slide += "<div class=\"picture\">" +
+                        "\" data-pass=\"" + std::to_string(pass) + "\">\n<h2>" +
+                        html_escaped(title) + "</h2>\n<div class=\"band\"><pre>";
+    for (const std::string& line : narration) slide += html_escaped(line) + "\n";
+    slide += "</pre></div>\n<div class=\"picture\">" +
              (svg.empty() ? "<p>" + html_escaped(summary) + "</p>" : svg) + "</div>\n</section>\n";
-    stream_.write(slide);
+    return add(slide, true);
+  } catch (const std::bad_alloc&) {
+    stop_early(ENOMEM);
+    failure_said_ = true;  // by the caller
+    return false;
+  }
+}
+
+bool LessonPage::add_exchange(int first_slide, int last_slide, const std::string& typed,
+                              const std::string& operation, const std::string& answer,
+                              bool cut) noexcept {
+  if (!working() || finished_) return true;
+  try {
+    std::string item = "<div class=\"exchange\" data-from=\"" + std::to_string(first_slide) +
+                       "\" data-answered=\"" + std::to_string(last_slide) + "\">";
+    for (size_t at = 0; at < typed.size();) {
+      const size_t end = std::min(typed.find(' ', at), typed.size());
+      item += "<kbd>" + html_escaped(typed.substr(at, end - at)) + "</kbd> ";
+      at = end + 1;
+    }
+    if (!operation.empty())
+      item += "<span class=\"operation\">" + html_escaped(operation) + "</span>";
+    // The answer as the dialogue wrote it, its outer line breaks aside.
+    const size_t from = answer.find_first_not_of('\n');
+    const size_t to = answer.find_last_not_of('\n');
+    if (from != std::string::npos) {
+      item += "<samp>" + html_escaped(answer.substr(from, to + 1 - from)) + (cut ? " ..." : "") +
+              "</samp>";
+    } else if (cut) {
+      item += "<samp>(a long answer)</samp>";
+    }
+    return add(item + "</div>\n", false);
+  } catch (const std::bad_alloc&) {
+    stop_early(ENOMEM);
+    failure_said_ = true;  // by the caller
+    return false;
+  }
+}
+
+bool LessonPage::add(const std::string& part, bool is_slide) noexcept {
+  try {
+    stream_.write(part);
     if (!stream_.working()) {
       stop_early(stream_.error());
       failure_said_ = true;  // by the caller
       return false;
     }
-    ++slides_;
-    size_ += static_cast<off_t>(slide.size());
+    if (is_slide) ++slides_;
+    size_ += static_cast<off_t>(part.size());
     // Enough whole slides to go back to for the ending's room.
     constexpr size_t kKept = 64;
     slide_ends_.push_back({slides_, size_});

@@ -44,8 +44,19 @@ class LessonPage {
   // one, and the picture as SVG, or, for a tree too large to draw, `svg`
   // empty and `summary` saying what it holds. Returns false when the page
   // stopped at this slide; failure() then says why.
-  bool add_slide(const std::string& title, const std::vector<std::string>& narration,
+  // `pass` is the menu pass the slide belongs to.
+  bool add_slide(int pass, const std::string& title, const std::vector<std::string>& narration,
                  const std::string& svg, const std::string& summary) noexcept;
+
+  // Adds a menu pass's exchange with the dialogue, for the page's dialogue
+  // panel: `typed` from the pass's first slide on, and `answer` from its
+  // last; a pass without slides shows from the next slide, or the last.
+  // Returns false when the page stopped here; failure() then says why.
+  bool add_exchange(int first_slide, int last_slide, const std::string& typed,
+                    const std::string& operation, const std::string& answer, bool cut) noexcept;
+
+  // Returns the number of slides written so far.
+  int slides() const { return slides_; }
 
   // Ends the page and puts it in place; whatever ended the dialogue, the
   // page is then whole. Returns "" or, when the page stopped early or could
@@ -66,6 +77,9 @@ class LessonPage {
   static bool is_replaceable(int fd);
 
  private:
+  // Writes `part` (a slide when `is_slide`) after the last whole one.
+  bool add(const std::string& part, bool is_slide) noexcept;
+
   ReplacingFile file_;
   std::string shown_;  // the page's name, quoted for a diagnostic
   TraceStream stream_{-1};

@@ -20,15 +20,22 @@ bool LessonPageView::show(const LessonStep& step) {
   return true;
 }
 
-void LessonPageView::pass_done() {
+void LessonPageView::pass_done(const PassExchange& exchange) {
   for (const Slide& slide : pass_) levels_ = std::max(levels_, slide.tree.levels);
+  const int first = page_->slides() + 1;
+  bool going = true;
   for (const Slide& slide : pass_) {
-    if (!page_->add_slide(slide.title, slide.narration,
-                          slide.drawn ? draw_svg(slide.tree, levels_) : "", slide.summary)) {
-      break;
-    }
+    going = page_->add_slide(exchange.pass, slide.title, slide.narration,
+                             slide.drawn ? draw_svg(slide.tree, levels_) : "", slide.summary);
+    if (!going) break;
   }
+  // A pass without slides shows with the next slide.
+  const int last = pass_.empty() ? first : page_->slides();
   pass_.clear();
+  if (going) {
+    page_->add_exchange(first, last, exchange.typed, exchange.operation, exchange.answer,
+                        exchange.answer_cut);
+  }
 }
 
 void LessonPageView::out_of_memory() noexcept {

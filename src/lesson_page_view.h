@@ -25,7 +25,7 @@ class LessonPageView : public LessonView {
 
   bool working() const override { return page_->working(); }
   bool show(const LessonStep& step) override;
-  void pass_done() override;
+  void pass_done(const PassExchange& exchange) override;
   std::string failure() const override { return std::string(page_->failure()); }
   void out_of_memory() noexcept override;
 

@@ -92,6 +92,19 @@ struct LessonStep {
   std::vector<int> removed_ids;
 };
 
+// A menu pass's exchange with the dialogue, as the views are given it once
+// the pass is over: what was typed, as the dialogue read it, and what the
+// dialogue wrote in answer (the traversal, "found" or not, the allocation
+// message), at most kAnswerBytes of it.
+struct PassExchange {
+  static constexpr size_t kAnswerBytes = 600;
+  int pass = 0;
+  std::string typed;      // "1 30", "4", "(not a number)"
+  std::string operation;  // "insert 30", "inorder", or "" when none was carried out
+  std::string answer;
+  bool answer_cut = false;  // the answer goes on past what `answer` holds
+};
+
 class LessonView {
  public:
   virtual ~LessonView() = default;
@@ -111,8 +124,8 @@ class LessonView {
   virtual void coming(const LessonStep& step) { (void)step; }
   // A sentence of the narration, as it is said, before the step it belongs to.
   virtual void said(const std::string& sentence) { (void)sentence; }
-  // The menu pass is over.
-  virtual void pass_done() {}
+  // The menu pass is over; `exchange` is what it typed and what it answered.
+  virtual void pass_done(const PassExchange& exchange) { (void)exchange; }
   // Memory ran out: the view ends what it can, as it can without memory.
   virtual void out_of_memory() noexcept {}
 };

@@ -32,7 +32,10 @@ class QuizView : public LessonView {
   void coming(const LessonStep& step) override;
   bool show(const LessonStep& step) override;
   std::string failure() const override { return ""; }
-  void pass_done() override { balance_asked_ = false; }
+  void pass_done(const PassExchange& exchange) override {
+    (void)exchange;
+    balance_asked_ = false;
+  }
 
  private:
   // Which node is out of balance now: asked once per insertion or deletion.

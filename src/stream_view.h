@@ -31,7 +31,10 @@ class StreamView : public LessonView {
   bool working() const override { return stream_.working() && !quiet_; }
   void said(const std::string& sentence) override;
   bool show(const LessonStep& step) override;
-  void pass_done() override { send(); }
+  void pass_done(const PassExchange& exchange) override {
+    (void)exchange;
+    send();
+  }
   std::string failure() const override { return ""; }  // it stops in silence
 
   // A pass begins: the width is asked for again where it follows the terminal.

@@ -304,6 +304,7 @@ void Trace::before_action(const MenuPass& pass, const node* root, void* self) {
 
 void Trace::begin_pass(const MenuPass& pass, const node* root) {
   stream_->pass_begins();
+  said_mark_ = console().written();
   caption_.clear();
   rotated_.clear();
   path_.clear();
@@ -665,6 +666,8 @@ void Trace::after_action(const MenuPass& pass, const node* root, void* self) {
 }
 
 void Trace::end_pass(const MenuPass& pass, const node* root) {
+  // Taken first: a pause or a question below sends the dialogue's output on.
+  const PassExchange exchange = exchange_of(pass);
   const MenuChoice choice = pass.chosen();
   Picture picture;
   picture.root = root;
@@ -702,9 +705,32 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
   send_block();
   for (LessonView* view : views_) {
     if (!view->working()) continue;
-    view->pass_done();
+    view->pass_done(exchange);
     if (!view->working()) say_failure(*view);  // it stopped at the pass's end
   }
+}
+
+PassExchange Trace::exchange_of(const MenuPass& pass) const {
+  PassExchange exchange;
+  exchange.pass = passes_;
+  const auto number = [](bool read, int32_t value, bool out_of_range) {
+    return read           ? std::to_string(value)
+           : out_of_range ? std::string("(out of range)")
+                          : std::string("(not a number)");
+  };
+  exchange.typed = number(pass.choice_read, pass.choice, pass.choice_out_of_range);
+  exchange.operation = operation_;
+  if (takes_value(pass.chosen())) {
+    exchange.typed += " " + number(pass.value_read, pass.value, pass.value_out_of_range);
+  }
+  // Only what is still in the console's buffer can be read back; an answer
+  // long enough to have been sent on in part is said to be cut.
+  bool whole = false;
+  const std::string_view answer = console().written_since(said_mark_, &whole);
+  const size_t kept = whole ? whole_characters(answer, PassExchange::kAnswerBytes) : 0;
+  exchange.answer = std::string(answer.substr(0, kept));
+  exchange.answer_cut = kept < answer.size() || !whole;
+  return exchange;
 }
 
 bool Trace::wants_coming() const {

@@ -116,6 +116,8 @@ class Trace {
   std::string listed_with_balance(const std::vector<const node*>& nodes) const;
   // Tells of the nodes at +2 or -2 in `picture` that nothing said yet.
   void tell_unbalanced(const Picture& picture);
+  // Returns what the pass typed, and what the dialogue wrote in answer.
+  PassExchange exchange_of(const MenuPass& pass) const;
   // Returns true when a view wants to hear of steps before they are told.
   bool wants_coming() const;
   // Sets what `*step`, of `kind`, takes from the pass under way.
@@ -187,6 +189,7 @@ class Trace {
   bool changed_ = false;                      // the pass changed the tree
   bool shape_drawn_ = false;                  // the last picture shows the final shape
   bool descended_ = false;                    // the way of the operation was told
+  uint64_t said_mark_ = 0;                    // the dialogue's output before the action
   const node* top_ = nullptr;                 // the root as it stands, rotations included
   std::vector<const node*> fresh_;            // the new leaf, or the nodes that took a value
   const node* sought_ = nullptr;              // the node found by a search, or to delete

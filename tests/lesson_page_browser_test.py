@@ -226,6 +226,42 @@ def path_of(nodes, node_id):
     return way
 
 
+def check_dialogue_panel(browser, page, dialogue, slides, check):
+    """The dialogue beside the caption: at every slide, what was typed up to
+    its pass, and the program's answers up to it, in the dialogue's order."""
+    open_page(browser, page, 1280, 720, "#1")
+    seen = []
+    for n in range(1, slides + 1):
+        browser.evaluate(f"location.hash = '#{n}'")
+        seen.append(browser.evaluate(
+            "(() => { const p = document.getElementById('dialogue');"
+            " const box = p.getBoundingClientRect();"
+            " return [getComputedStyle(p).display !== 'none' && box.width > 100"
+            "         && p.closest('.slide.current') !== null,"
+            "  Array.from(p.querySelectorAll('.exchange')).filter(x => !x.hidden).map(x =>"
+            "   [x.querySelector('kbd').textContent, Array.from(x.querySelectorAll('samp'))"
+            "    .filter(a => !a.hidden).map(a => a.textContent).join('')])]; })()"))
+    check(all(shown for shown, _ in seen), "the dialogue panel is shown beside every slide's caption")
+    # The answers shown grow with the slides, and each is the dialogue's own.
+    counts = [len(items) for _, items in seen]
+    check(counts == sorted(counts) and counts[0] >= 1, f"the exchanges shown grow slide by slide")
+    _, items = seen[-1]
+    answers = [a.strip() for _, a in items if a]
+    at = 0
+    for answer in answers:
+        found = dialogue.find(answer, at)
+        check(found >= 0, f"the answer {answer!r} is the dialogue's own, in its order")
+        at = max(at, found)
+    check("Node found" in answers and "Node not found!" in answers and "Program Terminated" in answers
+          and any(a.startswith("1 5 10 ") for a in answers),
+          f"the panel holds the searches' answers, the traversal and the end ({answers})")
+    # A search's answer appears with its slide, not before.
+    search = next(i for i, (_, items) in enumerate(seen) if any(a.strip() == "Node found" for _, a in items))
+    check(not any(a.strip() == "Node found" for _, a in seen[search - 1][1]),
+          "a search's answer shows from its own slide on")
+    check(seen[search][1][-1][0] == "3", "the search's exchange is the newest at its slide")
+
+
 def check_scale_and_motion(browser, avl, work, check):
     """The slide fills the window; nodes keep their places; moves glide."""
     # A tree of 15 values, read on a projector's 1280 x 720.
@@ -509,6 +545,7 @@ def main():
             check(f"stops after slide {kept}:" in run.stderr.decode(),
                   f"standard error names the same slide ({run.stderr.decode()!r})")
 
+            check_dialogue_panel(browser, page, plain.stdout.decode(), slides, check)
             check_scale_and_motion(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events

@@ -1,8 +1,9 @@
 // The --quiz as a view of the lesson: told of each step before it is shown,
 // it asks on the terminal what the learner should be able to predict there
 // (which node is out of balance, which case, which value takes a deleted
-// node's place, a small tree's traversal), then judges the answer with the
-// step's own facts, so that the questions and the pictures never disagree.
+// node's place, a small tree's traversal: see quiz_questions.h), then judges
+// the answer with the step's own facts, so that the questions and the
+// pictures never disagree.
 #ifndef QUIZ_VIEW_H_
 #define QUIZ_VIEW_H_
 
@@ -15,11 +16,6 @@ class StreamView;
 
 class QuizView : public LessonView {
  public:
-  // Trees with more nodes than this are not asked about.
-  static constexpr size_t kMaxAskedNodes = 2000;
-  // Traversals are asked of trees of at most this many nodes.
-  static constexpr size_t kMaxTraversalNodes = 31;
-
   // `quiz` must outlive the view.
   explicit QuizView(Quiz* quiz) : quiz_(quiz) {}
   // Takes the trace's stream, which is written out before each question and
@@ -38,11 +34,6 @@ class QuizView : public LessonView {
   }
 
  private:
-  // Which node is out of balance now: asked once per insertion or deletion.
-  void ask_balance(const LessonStep& step);
-  void ask_case(const LessonStep& step);
-  void ask_successor(const LessonStep& step);
-  void ask_traversal(const LessonStep& step);
   // Returns the picture drawn as text for a question.
   std::string drawing_for_question(Picture picture) const;
 

@@ -45,6 +45,21 @@ main > .exchange { display: none; }
 #dialogue samp { display: block; white-space: pre-wrap; margin-left: 1.2em; color: #004d80; }
 #dialogue .now { background: #fff3c4; }
 body.dialogue-closed #dialogue { display: none; }
+.question { display: none; }
+#practise-card { display: none; }
+body.asking #practise-card { display: flex; flex-direction: column; position: fixed; left: 0;
+  right: 0; bottom: 0; background: #fff; padding: 0.5em 1em; z-index: 2; }
+#practise-card .prompt { font-size: 1.4em; font-weight: bold; margin: 0.2em 0; }
+#practise-card .picture { flex: 1; min-height: 0; }
+#practise-card g.node { cursor: pointer; }
+#practise-card form { display: flex; flex-wrap: wrap; gap: 0.4em; align-items: center; }
+#practise-card input { font-size: 1.3em; min-width: 8em; flex: 1; max-width: 24em; }
+#practise-card button { font-size: 1.2em; min-width: 3em; min-height: 2.3em; }
+#practise-card .said { font-size: 1.2em; min-height: 1.5em; margin: 0.3em 0; }
+#practise-card .said.right { color: #00703c; }
+#practise-card .said.wrong { color: #a00000; }
+#score { font-weight: bold; }
+header button[aria-pressed="true"] { background: #0072b2; color: #fff; }
 .cut-short { border: 2px solid #b00000; padding: 0 1em; margin: 1em 0; background: #fff; }
 .legend { font-size: 0.9em; color: #333; border-top: 1px solid #ccc; margin-top: 2em; }
 @media screen {
@@ -70,7 +85,7 @@ body.dialogue-closed #dialogue { display: none; }
     margin: 0; font-size: 1.05em; }
 }
 @media print {
-  header, #dialogue { display: none; }
+  header, #dialogue, #practise-card { display: none !important; }
   .slide { break-after: page; page-break-after: always; }
   .picture svg.tree { width: 100%; height: auto; max-height: 22cm; }
   .legend { break-before: page; }
@@ -92,7 +107,7 @@ document.addEventListener("DOMContentLoaded", function () {
   // Where each node of a slide stands, by its id, as the slide draws it.
   function places(slide) {
     var at = {};
-    slide.querySelectorAll("g[data-id]").forEach(function (g) {
+    slide.querySelectorAll(".picture g[data-id]").forEach(function (g) {
       var m = /translate\(([-\d.]+) ([-\d.]+)\)/.exec(g.getAttribute("transform"));
       at[g.dataset.id] = { x: parseFloat(m[1]), y: parseFloat(m[2]) };
     });
@@ -111,8 +126,8 @@ document.addEventListener("DOMContentLoaded", function () {
   }
   function startGlide(from, to) {
     var before = places(from), after = places(to);
-    var nodes = Array.prototype.slice.call(to.querySelectorAll("g[data-id]"));
-    var edges = Array.prototype.slice.call(to.querySelectorAll("line[data-from]"));
+    var nodes = Array.prototype.slice.call(to.querySelectorAll(".picture g[data-id]"));
+    var edges = Array.prototype.slice.call(to.querySelectorAll(".picture line[data-from]"));
     var moved = nodes.some(function (g) {
       var a = before[g.dataset.id], b = after[g.dataset.id];
       return a === undefined || a.x !== b.x || a.y !== b.y;
@@ -172,7 +187,7 @@ document.addEventListener("DOMContentLoaded", function () {
     return { x: v[0], y: v[1], w: v[2], h: v[3] };
   }
   function currentSvg() {
-    return current >= 1 ? slides[current - 1].querySelector("svg.tree[data-levels]") : null;
+    return current >= 1 ? slides[current - 1].querySelector(".picture svg.tree[data-levels]") : null;
   }
   function applyView() {
     var svg = currentSvg();
@@ -239,13 +254,237 @@ document.addEventListener("DOMContentLoaded", function () {
   if (window.innerWidth < 700) toggleDialogue();
   document.getElementById("dialogue-button").onclick = toggleDialogue;
 
+  // Practise: before a slide that answers a question, the question is asked
+  // and judged as the terminal's --quiz asks and judges it, from the same
+  // right answers; a score by kind, and a way to start again.
+  var practising = false;
+  var kKinds = ["balance", "case", "successor", "traversal"];
+  var kKindNames = ["out of balance", "cases", "successors", "traversals"];
+  var asked = [0, 0, 0, 0], right = [0, 0, 0, 0];
+  var card = document.getElementById("practise-card");
+  var cardPrompt = card.querySelector(".prompt"), cardPicture = card.querySelector(".picture");
+  var cardSaid = card.querySelector(".said"), cardInput = card.querySelector("input");
+  var cardChoices = card.querySelector(".choices"), cardForm = card.querySelector("form");
+  var cardAnswer = card.querySelector(".answer"), cardGoOn = card.querySelector(".go-on");
+  var asking = null;  // {question, slide, tries, judged}
+
+  // The answer read as the terminal reads it: runs of letters, in small
+  // letters, and whole numbers; a sign is a number's only where it follows
+  // no letter or digit.
+  function wordsOf(text) {
+    var letters = [], numbers = [], unreadable = false, i = 0;
+    var letter = /[A-Za-z]/, digit = /[0-9]/;
+    while (i < text.length) {
+      var c = text[i], j = i + 1;
+      if (letter.test(c)) {
+        while (j < text.length && letter.test(text[j])) j++;
+        letters.push(text.slice(i, j).toLowerCase());
+        i = j;
+        continue;
+      }
+      var signed = (c === "-" || c === "+") && i + 1 < text.length && digit.test(text[i + 1]) &&
+                   (i === 0 || !/[A-Za-z0-9]/.test(text[i - 1]));
+      if (digit.test(c) || signed) {
+        while (j < text.length && digit.test(text[j])) j++;
+        var v = parseInt(text.slice(i, j), 10);
+        if (v < -2147483648 || v > 2147483647) { unreadable = true; } else { numbers.push(v); }
+        i = j;
+        continue;
+      }
+      i = j;
+    }
+    return { letters: letters, numbers: numbers, unreadable: unreadable };
+  }
+  function sideOf(w) { return w === "left" || w === "l" ? "L" : w === "right" || w === "r" ? "R" : ""; }
+  function caseNamed(text) {
+    var w = wordsOf(text).letters, found = "", several = false;
+    function name(a, b) { if (found !== "" && found !== a + b) several = true; found = a + b; }
+    for (var i = 0; i < w.length; i++) {
+      if (w[i].length === 2 && sideOf(w[i][0]) && sideOf(w[i][1])) {
+        name(sideOf(w[i][0]), sideOf(w[i][1]));
+        continue;
+      }
+      ["left", "right"].forEach(function (a) {
+        ["left", "right"].forEach(function (b) { if (w[i] === a + b) name(sideOf(a), sideOf(b)); });
+      });
+      if (i + 1 < w.length && sideOf(w[i]) && sideOf(w[i + 1])) name(sideOf(w[i]), sideOf(w[i + 1]));
+    }
+    return several ? "" : found;
+  }
+  function nodeNamed(text) {
+    var w = wordsOf(text);
+    var none = w.letters.some(function (x) {
+      return ["none", "no", "nothing", "nil", "null"].indexOf(x) >= 0;
+    });
+    if (w.unreadable) return { kind: "unreadable" };
+    if (w.numbers.length === 1 && !none) return { kind: "value", value: w.numbers[0] };
+    if (w.numbers.length === 0 && none) return { kind: "none" };
+    return { kind: "unreadable" };
+  }
+  function readable(kind, text) {
+    if (kind === "balance") return nodeNamed(text).kind !== "unreadable";
+    if (kind === "case") return caseNamed(text) !== "";
+    if (kind === "successor") return nodeNamed(text).kind === "value";
+    var w = wordsOf(text);
+    return w.numbers.length > 0 && !w.unreadable;
+  }
+  function numbersOf(list) { return list === "" ? [] : list.split(" ").map(Number); }
+  function judge(q, text) {
+    var kind = q.dataset.kind, verdict = { right: false, note: "" };
+    if (kind === "balance" || kind === "successor") {
+      var named = nodeNamed(text);
+      if (q.dataset.none === "1") {
+        verdict.right = named.kind === "none";
+      } else if (named.kind === "value") {
+        verdict.right = numbersOf(q.dataset.right).indexOf(named.value) >= 0;
+        var note = q.querySelector('.note[data-value="' + named.value + '"]');
+        if (verdict.right && note !== null) verdict.note = note.textContent;
+      }
+    } else if (kind === "case") {
+      verdict.right = caseNamed(text) === q.dataset.case;
+    } else {
+      var w = wordsOf(text);
+      verdict.right = w.numbers.length > 0 && !w.unreadable &&
+                      w.numbers.join(" ") === q.dataset.sequence;
+    }
+    return verdict;
+  }
+  function scoreText() {
+    var a = 0, r = 0;
+    for (var k = 0; k < 4; k++) { a += asked[k]; r += right[k]; }
+    return "quiz: " + r + " of " + a + " right";
+  }
+  function showScore() {
+    var parts = [];
+    for (var k = 0; k < 4; k++) parts.push(kKindNames[k] + " " + right[k] + " of " + asked[k]);
+    document.getElementById("score").textContent = practising ? scoreText() : "";
+    document.getElementById("score").title = parts.join(", ");
+    return parts.join(", ");
+  }
+  function unanswered(slide) {
+    return Array.prototype.slice.call(slide.querySelectorAll(".question")).filter(function (q) {
+      return !q.dataset.answered;
+    });
+  }
+  function place() {
+    card.style.top = document.querySelector("header").getBoundingClientRect().bottom + "px";
+  }
+  function ask(q, slide) {
+    asking = { question: q, slide: slide, tries: 0, judged: false };
+    document.body.classList.add("asking");
+    place();
+    cardPrompt.textContent = q.querySelector(".prompt").textContent;
+    cardSaid.textContent = "";
+    cardSaid.className = "said";
+    cardInput.value = "";
+    cardInput.hidden = false;
+    cardAnswer.hidden = false;
+    cardGoOn.hidden = true;
+    cardPicture.textContent = "";
+    var drawing = q.querySelector(".question-picture svg") ||
+                  (current >= 1 ? slides[current - 1].querySelector(".picture svg") : null);
+    if (drawing !== null) cardPicture.appendChild(drawing.cloneNode(true));
+    cardChoices.textContent = "";
+    var kind = q.dataset.kind;
+    card.dataset.kind = kind;
+    var buttons = kind === "case" ? ["LL", "LR", "RR", "RL"] : kind === "balance" ? ["none"] : [];
+    buttons.forEach(function (b) {
+      var button = document.createElement("button");
+      button.type = "button";
+      button.textContent = b;
+      button.onclick = function () { cardInput.value = b; answer(); };
+      cardChoices.appendChild(button);
+    });
+    // A node is answered by a click or a touch; a traversal is clicked node
+    // by node.
+    cardPicture.querySelectorAll("g.node").forEach(function (g) {
+      g.addEventListener("click", function () {
+        if (asking === null || asking.judged) return;
+        if (kind === "traversal") {
+          cardInput.value = (cardInput.value.trim() + " " + g.dataset.value).trim();
+        } else if (kind !== "case") {
+          cardInput.value = g.dataset.value;
+          answer();
+        }
+      });
+    });
+    cardInput.focus();
+  }
+  function answer() {
+    if (asking === null || asking.judged) return;
+    var q = asking.question, text = cardInput.value.trim(), kind = q.dataset.kind;
+    // An answer that reads as nothing is asked once more, with the hint.
+    if (text !== "" && !readable(kind, text) && asking.tries === 0) {
+      asking.tries = 1;
+      cardSaid.textContent = q.querySelector(".hint").textContent;
+      cardSaid.className = "said";
+      cardInput.value = "";
+      cardInput.focus();
+      return;
+    }
+    var verdict = judge(q, text), k = kKinds.indexOf(kind);
+    asking.judged = true;
+    q.dataset.answered = verdict.right ? "right" : "wrong";
+    asked[k]++;
+    if (verdict.right) right[k]++;
+    cardSaid.className = "said " + (verdict.right ? "right" : "wrong");
+    cardSaid.textContent = verdict.right
+        ? (verdict.note === "" ? "right" : "right: " + verdict.note)
+        : (text === "" ? "answer: " : "wrong: ") + q.querySelector(".right-answer").textContent +
+          ": " + q.querySelector(".why").textContent;
+    cardAnswer.hidden = true;
+    cardGoOn.hidden = false;
+    cardGoOn.focus();
+    showScore();
+  }
+  function goOn() {
+    if (asking === null || !asking.judged) return;
+    var slide = asking.slide;
+    asking = null;
+    document.body.classList.remove("asking");
+    var left = unanswered(slide);
+    if (left.length > 0) { ask(left[0], slide); return; }
+    show(Array.prototype.indexOf.call(slides, slide) + 1, true, "answered");
+  }
+  function endAsking() { asking = null; document.body.classList.remove("asking"); }
+  cardForm.addEventListener("submit", function (e) {
+    e.preventDefault();
+    if (asking !== null && asking.judged) { goOn(); } else { answer(); }
+  });
+  cardGoOn.onclick = goOn;
+  function setPractising(on) {
+    practising = on;
+    endAsking();
+    document.getElementById("practise").setAttribute("aria-pressed", on ? "true" : "false");
+    document.body.classList.toggle("practising", on);
+    showScore();
+    // The first slide's questions come before it.
+    if (on && current === 1 && unanswered(slides[0]).length > 0) ask(unanswered(slides[0])[0], slides[0]);
+  }
+  function startAgain() {
+    asked = [0, 0, 0, 0];
+    right = [0, 0, 0, 0];
+    document.querySelectorAll(".question").forEach(function (q) { delete q.dataset.answered; });
+    show(1, true);
+    setPractising(true);
+  }
+  document.getElementById("practise").onclick = function () { setPractising(!practising); };
+
   function show(n, follow, how) {
     if (total === 0) { counter.textContent = "0 / 0"; return; }
     n = Math.max(1, Math.min(total, n));
+    endAsking();
+    // In practise, a slide's questions come before it, when going on to it.
+    if (practising && how === "on" && n === current + 1) {
+      var left = unanswered(slides[n - 1]);
+      if (left.length > 0) { ask(left[0], slides[n - 1]); return; }
+    }
+    if (how === "answered") how = "on";
     stopGlide();
     var from = current >= 1 ? slides[current - 1] : null;
     if (from !== null) from.classList.remove("current");
     var onward = n === current + 1 && how === "on";
+    if (practising && n === total && how === "on") finalScore();
     current = n;
     slides[n - 1].classList.add("current");
     counter.textContent = n + " / " + total + (cut ? " (the page stops early)" : "");
@@ -253,6 +492,32 @@ document.addEventListener("DOMContentLoaded", function () {
     applyView();
     showDialogue();
     if (onward && from !== null && !reduced.matches) startGlide(from, slides[n - 1]);
+  }
+
+  function finalScore() {
+    cardPrompt.textContent = "the end of the lesson";
+    card.dataset.kind = "score";
+    cardSaid.className = "said";
+    cardSaid.textContent = scoreText() + ": " + showScore();
+    cardPicture.textContent = "";
+    cardInput.hidden = true;
+    cardAnswer.hidden = true;
+    cardChoices.textContent = "";
+    var again = document.createElement("button");
+    again.type = "button";
+    again.textContent = "start again";
+    again.className = "again";
+    again.onclick = startAgain;
+    var close = document.createElement("button");
+    close.type = "button";
+    close.textContent = "close";
+    close.onclick = endAsking;
+    cardChoices.appendChild(again);
+    cardChoices.appendChild(close);
+    cardGoOn.hidden = true;
+    document.body.classList.add("asking");
+    place();
+    again.focus();
   }
 
   // Playing: the slides go on by themselves, at the chosen speed, until the
@@ -296,6 +561,19 @@ document.addEventListener("DOMContentLoaded", function () {
   document.addEventListener("keydown", function (e) {
     if (e.altKey || e.ctrlKey || e.metaKey) return;
     if (e.target === speed) return;
+    // A question's card takes the keys, but for Escape, which closes it.
+    if (document.body.classList.contains("asking")) {
+      if (e.key === "Escape") endAsking();
+      if (e.key === "Enter" && asking !== null && e.target.tagName !== "BUTTON") {
+        e.preventDefault();
+        if (asking.judged) { goOn(); } else { answer(); }
+      } else if (e.key === "Enter" && asking !== null && asking.judged && e.target === cardGoOn) {
+        e.preventDefault();
+        goOn();
+      }
+      return;
+    }
+    if (e.key === "t" || e.key === "T") { e.preventDefault(); setPractising(!practising); return; }
     if (e.key === "p" || e.key === "P") { e.preventDefault(); play(); return; }
     stopPlaying();
     if (e.shiftKey && e.key.indexOf("Arrow") === 0) {
@@ -383,15 +661,21 @@ document.addEventListener("DOMContentLoaded", function () {
 <select id="speed" title="speed of play and of the moves" aria-label="speed">
 <option value="0.5">slow</option><option value="1" selected>normal</option><option value="2">fast</option>
 </select>
+<button id="practise" type="button" title="practise: answer the quiz's questions before the slides that answer them (t)" aria-pressed="false">practise</button>
+<span id="score" aria-live="polite"></span>
 <button id="dialogue-button" type="button" title="show or hide the dialogue (d)" aria-pressed="true">dialogue</button>
 <button id="legend-button" type="button" title="legend and keys (?)">legend</button>
 <span>AVL tree lesson</span>
 </header>
 <main>
+<div id="practise-card" role="dialog" aria-label="a question"><p class="prompt"></p>
+<div class="picture"></div><p class="said" aria-live="polite"></p>
+<form><input type="text" autocomplete="off" aria-label="your answer"><span class="choices"></span>
+<button type="submit" class="answer">answer</button><button type="button" class="go-on">continue</button></form></div>
 <aside id="dialogue" aria-label="the dialogue so far"><h3>the dialogue so far</h3><div id="exchanges"></div></aside>
 )page";
 
-constexpr char kLegend[] = R"page(<section class="legend">
+constexpr char kPageLegend[] = R"page(<section class="legend">
 <h2>Legend</h2>
 <p>Each node shows its value and, below it, its balance factor
 bf = height(left subtree) &minus; height(right subtree): + leans left, &minus; leans right,
@@ -406,7 +690,10 @@ to go back; Home and End for the first and the last; p to play the lesson on its
 pause it (any other key or a click stops it too). + and &minus; zoom, 0 shows the whole tree,
 Shift and an arrow pan; the wheel zooms, dragging pans, two fingers pinch. d shows or hides
 the dialogue beside the caption: what was typed at each menu pass, and what the program
-answered. ? or l shows this legend. The address ends in #N for slide N; #N past the end shows the last.</p>
+answered. t (or the practise button) turns on practise: going on, each question of the
+terminal's --quiz is asked before the slide that answers it (click or type a node, pick a
+case, type a traversal), then judged, with a score by kind at the end. ? or l shows this
+legend. The address ends in #N for slide N; #N past the end shows the last.</p>
 </section>
 )page";
 
@@ -473,16 +760,43 @@ std::string LessonPage::open(const std::string& path) {
   return "";
 }
 
+std::string LessonPage::question_html(const Question& q, const std::string& svg) {
+  static const char* const kKinds[] = {"balance", "case", "successor", "traversal"};
+  const auto listed = [](const std::vector<int32_t>& values) {
+    std::string text;
+    for (const int32_t v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
+    return text;
+  };
+  // The prompt as a sentence, without the terminal's "? " and ": ".
+  std::string prompt = q.prompt;
+  if (prompt.rfind("? ", 0) == 0) prompt.erase(0, 2);
+  while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
+  std::string html =
+      "<div class=\"question\" data-kind=\"" + std::string(kKinds[static_cast<int>(q.kind)]) +
+      "\" data-none=\"" + (q.none_is_right ? "1" : "0") + "\" data-right=\"" +
+      listed(q.right_values) + "\" data-case=\"" + q.right_case + "\" data-sequence=\"" +
+      listed(q.right_sequence) + "\" hidden>\n<p class=\"prompt\">" + html_escaped(prompt) +
+      "</p><p class=\"hint\">" + html_escaped(q.hint) + "</p><p class=\"right-answer\">" +
+      html_escaped(q.right_answer) + "</p><p class=\"why\">" + html_escaped(q.why) + "</p>";
+  for (size_t i = 0; i < q.notes.size(); ++i) {
+    if (q.notes[i].empty()) continue;
+    html += "<p class=\"note\" data-value=\"" + std::to_string(q.right_values[i]) + "\">" +
+            html_escaped(q.notes[i]) + "</p>";
+  }
+  return html + (svg.empty() ? "" : "<div class=\"question-picture\">" + svg + "</div>") +
+         "</div>\n";
+}
+
 bool LessonPage::add_slide(int pass, const std::string& title,
                            const std::vector<std::string>& narration, const std::string& svg,
-                           const std::string& summary) noexcept {
+                           const std::string& summary, const std::string& questions) noexcept {
   if (!working() || finished_) return true;
   try {
     std::string slide = "<section class=\"slide\" id=\"slide-" + std::to_string(slides_ + 1) +
                         "\" data-pass=\"" + std::to_string(pass) + "\">\n<h2>" +
                         html_escaped(title) + "</h2>\n<div class=\"band\"><pre>";
     for (const std::string& line : narration) slide += html_escaped(line) + "\n";
-    slide += "</pre></div>\n<div class=\"picture\">" +
+    slide += "</pre></div>\n" + questions + "<div class=\"picture\">" +
              (svg.empty() ? "<p>" + html_escaped(summary) + "</p>" : svg) + "</div>\n</section>\n";
     return add(slide, true);
   } catch (const std::bad_alloc&) {
@@ -567,7 +881,7 @@ void LessonPage::stop_early(int error) noexcept {
         "</section>\n",
         at.slides);
     const std::string_view parts[] = {std::string_view(notice, n > 0 ? static_cast<size_t>(n) : 0),
-                                      kLegend, kEnd};
+                                      kPageLegend, kEnd};
     off_t offset = at.size;
     ended_ = true;
     for (const std::string_view part : parts) {
@@ -590,7 +904,7 @@ std::string LessonPage::finish() noexcept {
   if (file_.fd() < 0) return "";
   if (!finished_) {
     finished_ = true;
-    stream_.write(kLegend);
+    stream_.write(kPageLegend);
     stream_.write(kEnd);
     if (stream_.working()) {
       ended_ = true;

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quiz_questions.h"
 #include "replacing_file.h"
 #include "trace_stream.h"
 
@@ -44,9 +45,16 @@ class LessonPage {
   // one, and the picture as SVG, or, for a tree too large to draw, `svg`
   // empty and `summary` saying what it holds. Returns false when the page
   // stopped at this slide; failure() then says why.
-  // `pass` is the menu pass the slide belongs to.
+  // `pass` is the menu pass the slide belongs to; `questions`, made by
+  // question_html(), are what practise mode asks before the slide is shown.
   bool add_slide(int pass, const std::string& title, const std::vector<std::string>& narration,
-                 const std::string& svg, const std::string& summary) noexcept;
+                 const std::string& svg, const std::string& summary,
+                 const std::string& questions = "") noexcept;
+
+  // Returns `question` as the page's practise mode asks it: its words, its
+  // right answers and what is said after, with `svg` the tree it is asked
+  // of ("" for the slide shown before it).
+  static std::string question_html(const Question& question, const std::string& svg);
 
   // Adds a menu pass's exchange with the dialogue, for the page's dialogue
   // panel: `typed` from the pass's first slide on, and `answer` from its

@@ -3,9 +3,31 @@
 #include <algorithm>
 #include <utility>
 
+void LessonPageView::coming(const LessonStep& step) {
+  if (step.node_count > LessonPage::kMaxDrawnNodes) return;
+  NodeIds* ids = step.ids != nullptr ? step.ids : &ids_;
+  for (Question& question : questions_for(step, &balance_asked_)) {
+    PageQuestion asked;
+    if (question.shows != Question::Shows::nothing) {
+      Picture picture = *step.picture;
+      if (question.shows == Question::Shows::hidden_balance) picture.hide_balance = true;
+      if (question.shows == Question::Shows::plain) {
+        picture = Picture();
+        picture.root = step.picture->root;
+      }
+      asked.drawn = true;
+      asked.tree = svg_tree(picture, ids);
+    }
+    asked.question = std::move(question);
+    coming_.push_back(std::move(asked));
+  }
+}
+
 bool LessonPageView::show(const LessonStep& step) {
   if (step.kind == StepKind::words) return true;
   Slide slide;
+  slide.questions = std::move(coming_);
+  coming_.clear();
   slide.title = step.caption.front();
   slide.narration = step.narration;
   if (step.picture == nullptr) {
@@ -25,13 +47,21 @@ void LessonPageView::pass_done(const PassExchange& exchange) {
   const int first = page_->slides() + 1;
   bool going = true;
   for (const Slide& slide : pass_) {
+    std::string questions;
+    for (const PageQuestion& asked : slide.questions) {
+      questions += LessonPage::question_html(asked.question,
+                                             asked.drawn ? draw_svg(asked.tree, levels_) : "");
+    }
     going = page_->add_slide(exchange.pass, slide.title, slide.narration,
-                             slide.drawn ? draw_svg(slide.tree, levels_) : "", slide.summary);
+                             slide.drawn ? draw_svg(slide.tree, levels_) : "", slide.summary,
+                             questions);
     if (!going) break;
   }
   // A pass without slides shows with the next slide.
   const int last = pass_.empty() ? first : page_->slides();
   pass_.clear();
+  coming_.clear();
+  balance_asked_ = false;
   if (going) {
     page_->add_exchange(first, last, exchange.typed, exchange.operation, exchange.answer,
                         exchange.answer_cut);
@@ -40,5 +70,6 @@ void LessonPageView::pass_done(const PassExchange& exchange) {
 
 void LessonPageView::out_of_memory() noexcept {
   std::vector<Slide>().swap(pass_);
+  std::vector<PageQuestion>().swap(coming_);
   page_->stop_early(ENOMEM);
 }

@@ -16,6 +16,7 @@
 
 #include "lesson_page.h"
 #include "lesson_step.h"
+#include "quiz_questions.h"
 #include "svg_drawing.h"
 
 class LessonPageView : public LessonView {
@@ -24,13 +25,23 @@ class LessonPageView : public LessonView {
   explicit LessonPageView(LessonPage* page) : page_(page) {}
 
   bool working() const override { return page_->working(); }
+  // The quiz's questions go on the slides that answer them, for the page's
+  // practise mode.
+  bool wants_coming() const override { return working(); }
+  void coming(const LessonStep& step) override;
   bool show(const LessonStep& step) override;
   void pass_done(const PassExchange& exchange) override;
   std::string failure() const override { return std::string(page_->failure()); }
   void out_of_memory() noexcept override;
 
  private:
+  struct PageQuestion {
+    Question question;
+    bool drawn = false;  // else the question is asked of the slide shown before
+    SvgTree tree;
+  };
   struct Slide {
+    std::vector<PageQuestion> questions;  // asked before the slide is shown
     std::string title;
     std::vector<std::string> narration;
     bool drawn = false;
@@ -38,8 +49,10 @@ class LessonPageView : public LessonView {
     std::string summary;
   };
   LessonPage* page_;
-  NodeIds ids_;              // for steps that come without the lesson's
-  std::vector<Slide> pass_;  // the pass's slides, drawn when it is over
+  NodeIds ids_;                       // for steps that come without the lesson's
+  std::vector<Slide> pass_;           // the pass's slides, drawn when it is over
+  std::vector<PageQuestion> coming_;  // for the next slide
+  bool balance_asked_ = false;        // in this pass
   // The most levels drawn so far, and never fewer than five, so that the
   // small trees of a lesson's start are all drawn in one frame.
   int levels_ = 5;

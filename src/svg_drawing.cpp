@@ -20,8 +20,8 @@ void append(std::string* out, const Parts&... parts) {
 }
 
 // Adds the nodes under `n`, at `depth` and `place`, to `*tree` in pre-order.
-void collect(const PictureShape& shape, NodeIds* ids, const node* n, int parent_id, int depth,
-             uint64_t place, bool parent_on_path, SvgTree* tree) {
+void collect(const PictureShape& shape, bool hide_balance, NodeIds* ids, const node* n,
+             int parent_id, int depth, uint64_t place, bool parent_on_path, SvgTree* tree) {
   if (n == nullptr) return;
   SvgNode drawn;
   drawn.id = ids->of(n);
@@ -29,7 +29,7 @@ void collect(const PictureShape& shape, NodeIds* ids, const node* n, int parent_
   drawn.depth = depth;
   drawn.place = place;
   drawn.value = std::to_string(n->data);
-  drawn.bf = signed_text(shape.balance(n));
+  drawn.bf = hide_balance ? "?" : signed_text(shape.balance(n));
   const char mark = shape.mark(n);
   drawn.classes = "node";
   if (mark == '!') drawn.classes += " unbalanced";
@@ -44,8 +44,8 @@ void collect(const PictureShape& shape, NodeIds* ids, const node* n, int parent_
   const int id = drawn.id;
   tree->nodes.push_back(std::move(drawn));
   const bool on_path = shape.on_path(n);
-  collect(shape, ids, shape.left(n), id, depth + 1, 2 * place, on_path, tree);
-  collect(shape, ids, shape.right(n), id, depth + 1, 2 * place + 1, on_path, tree);
+  collect(shape, hide_balance, ids, shape.left(n), id, depth + 1, 2 * place, on_path, tree);
+  collect(shape, hide_balance, ids, shape.right(n), id, depth + 1, 2 * place + 1, on_path, tree);
 }
 
 // The drawing's own style, so that one picture stands alone, in a page or
@@ -96,7 +96,7 @@ SvgTree svg_tree(const Picture& picture, NodeIds* ids) {
   SvgTree tree;
   if (picture.root == nullptr) return tree;
   const PictureShape shape(picture);
-  collect(shape, ids, shape.root(), 0, 0, 0, false, &tree);
+  collect(shape, picture.hide_balance, ids, shape.root(), 0, 0, 0, false, &tree);
   return tree;
 }
 

@@ -202,16 +202,16 @@ def open_page(browser, path, width, height, fragment=""):
 SLIDE_NODES = """
 Array.from(document.querySelectorAll('.slide')).map(s => {
   const at = {};
-  s.querySelectorAll('g[data-id]').forEach(g => {
+  s.querySelectorAll('.picture g[data-id]').forEach(g => {
     const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);
     at[g.dataset.id] = [parseFloat(t[1]), parseFloat(t[2]), null, null];
   });
-  s.querySelectorAll('line[data-from]').forEach(l => {
+  s.querySelectorAll('.picture line[data-from]').forEach(l => {
     const child = at[l.dataset.to], parent = at[l.dataset.from];
     child[2] = l.dataset.from;
     child[3] = child[0] < parent[0] ? 'L' : 'R';
   });
-  const svg = s.querySelector('svg[data-levels]');
+  const svg = s.querySelector('.picture svg[data-levels]');
   return [s.querySelector('h2').textContent.replace(/^step \\d+: /, ''),
           svg ? svg.dataset.levels : null, at];
 })"""
@@ -262,6 +262,157 @@ def check_dialogue_panel(browser, page, dialogue, slides, check):
     check(seen[search][1][-1][0] == "3", "the search's exchange is the newest at its slide")
 
 
+# A lesson that asks every kind of question: several cases, successors
+# (one of them met above its own node), a cascade and traversals.
+QUIZ_LESSON = ("1 50 y 1 30 y 1 70 y 1 20 y 1 40 y 1 60 y 1 80 y 1 35 y 1 45 y 1 10 y 1 5 y "
+               "2 30 y 2 50 y 4 y 1 44 y 1 43 y 2 70 y 5 y 6 y 7\n")
+
+
+def terminal_quiz(avl, lesson, answers):
+    """Runs `avl --quiz` with the lesson on its standard input and a pseudo-
+    terminal as its controlling terminal, typing `answers` one per question
+    asked; returns everything the terminal showed."""
+    import pty
+    import select
+    lesson_file = tempfile.NamedTemporaryFile(delete=False)
+    lesson_file.write(lesson.encode())
+    lesson_file.close()
+    pid, fd = pty.fork()
+    if pid == 0:
+        # The terminal stays open in the program, which opens it anew as
+        # /dev/tty, so that the reads below never meet a terminal nobody holds.
+        os.set_inheritable(os.dup(0), True)
+        stdin = os.open(lesson_file.name, os.O_RDONLY)
+        os.dup2(stdin, 0)
+        null = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(null, 1)
+        os.dup2(null, 2)
+        os.environ["COLUMNS"] = "200"
+        os.execv(avl, [avl, "--quiz"])
+    shown, given = b"", 0
+    deadline = time.time() + 60
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.2)
+        if ready:
+            try:
+                chunk = os.read(fd, 1 << 16)
+            except OSError:
+                chunk = b""
+            if not chunk:
+                break
+            shown += chunk
+        asked = len(re.findall(rb"\? (?:which|type)", shown))
+        if asked > given and given < len(answers) and not ready:
+            os.write(fd, answers[given].encode() + b"\r")
+            given += 1
+    if os.waitpid(pid, os.WNOHANG) == (0, 0):
+        os.kill(pid, 9)
+        os.waitpid(pid, 0)
+    os.close(fd)
+    os.unlink(lesson_file.name)
+    return shown.decode(errors="replace")
+
+
+def check_practise(browser, avl, work, check):
+    """Practise mode, answered through real input events: right by a click,
+    a button or typing, wrong, empty, and unreadable then right; its score is
+    the terminal quiz's for the same answers."""
+    page = os.path.join(work, "quiz.html")
+    subprocess.run([avl, "--html=" + page], input=QUIZ_LESSON.encode(), capture_output=True)
+    open_page(browser, page, 1280, 720, "#1")
+    questions = browser.evaluate("document.querySelectorAll('.question').length")
+    browser.evaluate("document.getElementById('practise').click()")
+
+    def card():
+        return browser.evaluate(
+            "[document.body.classList.contains('asking'), document.getElementById('practise-card').dataset.kind,"
+            " document.querySelector('#practise-card .said').textContent, location.hash]")
+
+    def click_at(expression):
+        x, y = browser.evaluate("(() => { const r = (" + expression + ").getBoundingClientRect();"
+                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        for kind in ("mousePressed", "mouseReleased"):
+            browser.call("Input.dispatchMouseEvent",
+                         {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def type_line(text):
+        if text:
+            browser.call("Input.insertText", {"text": text})
+        browser.key("Enter", 13)
+
+    typed, kinds_seen, verdicts = [], set(), []
+    last = "#" + str(browser.evaluate("document.querySelectorAll('.slide').length"))
+    steps = 0
+    while steps < 200:
+        steps += 1
+        asking, kind, said, at = card()
+        if not asking:
+            if at == last:
+                break
+            browser.key("ArrowRight", 39)
+            continue
+        if kind == "score":
+            break
+        kinds_seen.add(kind)
+        right_value, none, case, sequence = browser.evaluate(
+            "(() => { const q = Array.from(document.querySelectorAll('.question')).find(x => !x.dataset.answered);"
+            " return [q.dataset.right.split(' ')[0], q.dataset.none, q.dataset.case, q.dataset.sequence]; })()")
+        right = ("none" if none == "1" else right_value) if kind in ("balance", "successor") else \
+            case if kind == "case" else sequence
+        way = len(typed) % 4
+        if way == 0:  # right, by a click or a button where the card has them
+            if kind == "case":
+                click_at(f"Array.from(document.querySelectorAll('#practise-card .choices button')).find(b => b.textContent === '{case}')")
+            elif kind == "balance" and none == "1":
+                click_at("document.querySelector('#practise-card .choices button')")
+            elif kind == "balance":
+                click_at(f"document.querySelector('#practise-card g.node[data-value=\"{right_value}\"] circle')")
+            else:
+                type_line(right)
+            typed.append(right)
+        elif way == 1:  # wrong
+            wrong = {"balance": "99999", "successor": "99999", "case": "LL" if case != "LL" else "RR",
+                     "traversal": "1 2 3"}[kind]
+            type_line(wrong)
+            typed.append(wrong)
+        elif way == 2:  # nothing
+            type_line("")
+            typed.append("")
+        else:  # unreadable, the hint, then right
+            type_line("xyz")
+            hint = card()[2]
+            check(hint.startswith("(type"), f"an unreadable answer gets the hint ({hint!r})")
+            typed.append("xyz")
+            type_line(right)
+            typed.append(right)
+        verdicts.append(card()[2])
+        browser.key("Enter", 13)  # continue
+    page_score = browser.evaluate("document.getElementById('score').textContent")
+    final = card()
+    check(kinds_seen == {"balance", "case", "successor", "traversal"},
+          f"practise asks every kind of question ({sorted(kinds_seen)})")
+    check(final[1] == "score" and page_score in final[2], f"the end shows the score ({final[2]!r})")
+    check(any(v.startswith("right") for v in verdicts) and any(v.startswith("wrong: ") for v in verdicts)
+          and any(v.startswith("answer: ") for v in verdicts),
+          "answers are judged right, wrong and empty")
+    shown = terminal_quiz(avl, QUIZ_LESSON, typed)
+    terminal_score = re.search(r"quiz: \d+ of \d+ right", shown)
+    print(f"practise: {len(typed)} answers to {questions} questions; page {page_score!r}, "
+          f"terminal {terminal_score.group(0) if terminal_score else None!r}")
+    check(terminal_score is not None and terminal_score.group(0) == page_score,
+          "the page's score is the terminal quiz's for the same answers")
+    for verdict in verdicts:
+        check(verdict in " ".join(shown.split()), f"the terminal says {verdict!r} too")
+    # Start again: the score is cleared and the first question comes again.
+    click_at("document.querySelector('#practise-card .again')")
+    again = card()
+    check(again[0] and again[1] == "balance" and
+          browser.evaluate("document.getElementById('score').textContent") == "quiz: 0 of 0 right",
+          "start again asks from the first question")
+    browser.key("Escape", 27)
+    browser.evaluate("document.getElementById('practise').click()")
+
+
 def check_scale_and_motion(browser, avl, work, check):
     """The slide fills the window; nodes keep their places; moves glide."""
     # A tree of 15 values, read on a projector's 1280 x 720.
@@ -271,7 +422,7 @@ def check_scale_and_motion(browser, avl, work, check):
     subprocess.run([avl, "--html=" + fifteen], input=(" ".join(f"1 {v} y" for v in values)
                                                       + " 4 n\n").encode(), capture_output=True)
     label_px = """(() => { const s = document.querySelector('.slide.current');
-        const t = s.querySelector('g.node text.value');
+        const t = s.querySelector('.picture g.node text.value');
         return parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a; })()"""
     open_page(browser, fifteen, 1280, 720, "#999")
     size = browser.evaluate(label_px)
@@ -281,7 +432,7 @@ def check_scale_and_motion(browser, avl, work, check):
     open_page(browser, fifteen, 390, 844, "#999")
     outside = browser.evaluate("""(() => { const s = document.querySelector('.slide.current');
         const box = s.querySelector('.picture').getBoundingClientRect();
-        return Array.from(s.querySelectorAll('g.node')).filter(g => {
+        return Array.from(s.querySelectorAll('.picture g.node')).filter(g => {
           const r = g.getBoundingClientRect();
           return r.left < box.left || r.right > box.right || r.top < box.top ||
                  r.bottom > box.bottom || r.right > innerWidth || r.bottom > innerHeight; }).length; })()""")
@@ -355,7 +506,7 @@ def check_scale_and_motion(browser, avl, work, check):
           "the play button plays, and a click stops it")
 
     # Zoom and back to the whole tree.
-    box = "document.querySelector('.slide.current svg').getAttribute('viewBox')"
+    box = "document.querySelector('.slide.current .picture svg').getAttribute('viewBox')"
     whole = browser.evaluate(box)
     browser.key("+", 187)
     zoomed = browser.evaluate(box)
@@ -404,7 +555,7 @@ def main():
             check(slides == len(files), f"{slides} slides for {len(files)} picture files")
             shown = browser.evaluate(
                 "Array.from(document.querySelectorAll('.slide')).map(s => "
-                "Array.from(s.querySelectorAll('g.node')).map(g => "
+                "Array.from(s.querySelectorAll('.picture g.node')).map(g => "
                 "[parseInt(g.dataset.value), g.dataset.bf, g.textContent]))")
             for i, (nodes, path) in enumerate(zip(shown, files)):
                 values = sorted((v, b) for v, b, _ in nodes)
@@ -415,7 +566,7 @@ def main():
             # the picture's in-order, each at its depth and with its marks.
             drawn = browser.evaluate(
                 "Array.from(document.querySelectorAll('.slide')).map(s => "
-                "Array.from(s.querySelectorAll('g.node')).map(g => {"
+                "Array.from(s.querySelectorAll('.picture g.node')).map(g => {"
                 "  const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);"
                 "  return [parseInt(g.dataset.value), g.dataset.bf,"
                 "          ['unbalanced', 'fresh', 'rotated'].filter(c => g.classList.contains(c)),"
@@ -489,7 +640,7 @@ def main():
                 " const tops = new Set();"
                 " for (const s of slides) {"
                 "   slides.forEach(o => o.classList.toggle('current', o === s));"
-                "   const svg = s.querySelector('svg');"
+                "   const svg = s.querySelector('.picture svg');"
                 "   if (svg) tops.add(Math.round(svg.getBoundingClientRect().top));"
                 " }"
                 " slides.forEach((o, i) => o.classList.toggle('current', i === 6));"
@@ -546,6 +697,7 @@ def main():
                   f"standard error names the same slide ({run.stderr.decode()!r})")
 
             check_dialogue_panel(browser, page, plain.stdout.decode(), slides, check)
+            check_practise(browser, avl, work, check)
             check_scale_and_motion(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events

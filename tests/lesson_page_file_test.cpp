@@ -148,7 +148,17 @@ TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouches
   for (int v = 1; v <= 40; ++v) lesson += "1 " + std::to_string(v * 7 % 41) + " y ";
   lesson += "4 n\n";
   const ProgramRun plain = run_program(AVL_BINARY, lesson);
-  for (const long limit : {30000L, 60000L}) {
+  // Limits past the size of a page without slides: its head and its end.
+  long bare = 0;
+  {
+    const ScratchDirectory scratch;
+    Surroundings where;
+    where.args = {"--html=" + scratch.path + "/bare.html"};
+    run_program(AVL_BINARY, "7\n", where);
+    bare = static_cast<long>(read_file(scratch.path + "/bare.html").size());
+    ASSERT_GT(bare, 1000);
+  }
+  for (const long limit : {bare + 8000, bare + 40000}) {
     SCOPED_TRACE(limit);
     const ScratchDirectory scratch;
     const std::string page = scratch.path + "/lesson.html";

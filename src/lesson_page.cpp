@@ -381,9 +381,23 @@ document.addEventListener("DOMContentLoaded", function () {
     cardAnswer.hidden = false;
     cardGoOn.hidden = true;
     cardPicture.textContent = "";
-    var drawing = q.querySelector(".question-picture svg") ||
-                  (current >= 1 ? slides[current - 1].querySelector(".picture svg") : null);
-    if (drawing !== null) cardPicture.appendChild(drawing.cloneNode(true));
+    // The tree asked about: the question's own; or the slide's it comes
+    // before, its balance factors or its visits hidden; or the slide shown.
+    var shows = q.dataset.shows;
+    var drawing = shows === "own" ? q.querySelector(".question-picture svg")
+                : shows === "previous" ? (current >= 1 ? slides[current - 1].querySelector(".picture svg") : null)
+                : slide.querySelector(".picture svg");
+    if (drawing !== null) {
+      drawing = drawing.cloneNode(true);
+      if (shows === "hidden-balance") {
+        drawing.querySelectorAll("text.bf").forEach(function (t) { t.textContent = "?"; });
+        drawing.querySelectorAll("g.unbalanced").forEach(function (g) { g.classList.remove("unbalanced"); });
+      }
+      if (shows === "plain") {
+        drawing.querySelectorAll("text.visit").forEach(function (t) { t.remove(); });
+      }
+      cardPicture.appendChild(drawing);
+    }
     cardChoices.textContent = "";
     var kind = q.dataset.kind;
     card.dataset.kind = kind;
@@ -683,7 +697,7 @@ and +2 or &minus;2 calls for a rotation.</p>
 <p>Marks: a <b>thick dashed ring</b> (orange) is the node out of balance; a <b>double ring</b>
 (green) the new leaf, or the node that took its successor's value; <b>bold</b> rings and edges
 (blue) the operation's path; a <b>double ring with a dotted inner ring</b> (purple) the node
-holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> (amber) node one
+holding the value sought (found by a search, or about to be deleted); a <b>shaded</b> (dark gold) node one
 that a rotation moved; in a traversal, the number beside a node is the order of its visit.</p>
 <p>Keys: right arrow, Space, Page Down, Enter or n for the next slide; left arrow, Page Up or b
 to go back; Home and End for the first and the last; p to play the lesson on its own and to
@@ -762,6 +776,7 @@ std::string LessonPage::open(const std::string& path) {
 
 std::string LessonPage::question_html(const Question& q, const std::string& svg) {
   static const char* const kKinds[] = {"balance", "case", "successor", "traversal"};
+  static const char* const kShows[] = {"previous", "hidden-balance", "own", "plain"};
   const auto listed = [](const std::vector<int32_t>& values) {
     std::string text;
     for (const int32_t v : values) text += (text.empty() ? "" : " ") + std::to_string(v);
@@ -773,11 +788,12 @@ std::string LessonPage::question_html(const Question& q, const std::string& svg)
   while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
   std::string html =
       "<div class=\"question\" data-kind=\"" + std::string(kKinds[static_cast<int>(q.kind)]) +
-      "\" data-none=\"" + (q.none_is_right ? "1" : "0") + "\" data-right=\"" +
-      listed(q.right_values) + "\" data-case=\"" + q.right_case + "\" data-sequence=\"" +
-      listed(q.right_sequence) + "\" hidden>\n<p class=\"prompt\">" + html_escaped(prompt) +
-      "</p><p class=\"hint\">" + html_escaped(q.hint) + "</p><p class=\"right-answer\">" +
-      html_escaped(q.right_answer) + "</p><p class=\"why\">" + html_escaped(q.why) + "</p>";
+      "\" data-shows=\"" + kShows[static_cast<int>(q.shows)] + "\" data-none=\"" +
+      (q.none_is_right ? "1" : "0") + "\" data-right=\"" + listed(q.right_values) +
+      "\" data-case=\"" + q.right_case + "\" data-sequence=\"" + listed(q.right_sequence) +
+      "\" hidden>\n<p class=\"prompt\">" + html_escaped(prompt) + "</p><p class=\"hint\">" +
+      html_escaped(q.hint) + "</p><p class=\"right-answer\">" + html_escaped(q.right_answer) +
+      "</p><p class=\"why\">" + html_escaped(q.why) + "</p>";
   for (size_t i = 0; i < q.notes.size(); ++i) {
     if (q.notes[i].empty()) continue;
     html += "<p class=\"note\" data-value=\"" + std::to_string(q.right_values[i]) + "\">" +

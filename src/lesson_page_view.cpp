@@ -8,15 +8,12 @@ void LessonPageView::coming(const LessonStep& step) {
   NodeIds* ids = step.ids != nullptr ? step.ids : &ids_;
   for (Question& question : questions_for(step, &balance_asked_)) {
     PageQuestion asked;
-    if (question.shows != Question::Shows::nothing) {
-      Picture picture = *step.picture;
-      if (question.shows == Question::Shows::hidden_balance) picture.hide_balance = true;
-      if (question.shows == Question::Shows::plain) {
-        picture = Picture();
-        picture.root = step.picture->root;
-      }
+    // The tree of a question on the balance or a traversal is the next
+    // slide's, which the page shows with its balance factors or its visits
+    // hidden; only a successor's question has a tree of its own.
+    if (question.shows == Question::Shows::as_it_stands) {
       asked.drawn = true;
-      asked.tree = svg_tree(picture, ids);
+      asked.tree = svg_tree(*step.picture, ids);
     }
     asked.question = std::move(question);
     coming_.push_back(std::move(asked));

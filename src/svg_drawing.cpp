@@ -54,7 +54,7 @@ constexpr char kStyle[] =
     "<style>.t .edge { fill: none; stroke: #555; stroke-width: 1.5; } .t .edge.path { stroke: "
     "#0072b2; "
     "stroke-width: 5; } .t circle { fill: #fff; stroke: #222; stroke-width: 1.5; } .t .on-path > "
-    "circle { stroke: #0072b2; stroke-width: 4; } .t .rotated > circle { fill: #ffcc66; } .t "
+    "circle { stroke: #0072b2; stroke-width: 4; } .t .rotated > circle { fill: #b8860b; } .t "
     ".fresh > circle { stroke: #009e73; stroke-width: 3; } .t .fresh > circle.inner { fill: none; "
     "stroke: #009e73; stroke-width: 2; } .t .unbalanced > circle { stroke: #d55e00; stroke-width: "
     "5; stroke-dasharray: 7 4; } .t text { text-anchor: middle; font-family: ui-monospace, "

@@ -657,6 +657,26 @@ def main():
             digits = [int(x) for x in fill[fill.find("(") + 1:fill.find(")")].split(",")] if fill else []
             check(len(digits) == 3 and min(digits) < 0xd0,
                   f"a rotated node is shaded clearly ({fill!r})")
+            # Every mark's colour stands out from the white at 3:1 at least.
+            colours = browser.evaluate(
+                "(() => { const seen = {};"
+                " for (const [mark, part, property] of [['unbalanced', 'circle', 'stroke'],"
+                "   ['fresh', 'circle', 'stroke'], ['on-path', 'circle', 'stroke'],"
+                "   ['sought', 'circle', 'stroke'], ['rotated', 'circle', 'fill']]) {"
+                "   const c = document.querySelector('.picture .' + mark + ' > ' + part);"
+                "   if (c) seen[mark] = getComputedStyle(c)[property]; }"
+                " const e = document.querySelector('.picture line.edge.path');"
+                " if (e) seen['path edge'] = getComputedStyle(e).stroke;"
+                " return seen; })()")
+
+            def contrast(rgb):
+                channels = [int(x) / 255 for x in rgb[rgb.find("(") + 1:rgb.find(")")].split(",")[:3]]
+                lum = sum(w * (c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4)
+                          for w, c in zip((0.2126, 0.7152, 0.0722), channels))
+                return 1.05 / (lum + 0.05)
+
+            check(len(colours) == 6 and all(contrast(c) >= 3 for c in colours.values()),
+                  f"every mark stands out at 3:1 ({ {k: round(contrast(v), 2) for k, v in colours.items()} })")
 
             # What the user typed reaches a caption as text, never as markup;
             # a page of one slide; a page cut short says so on every slide.

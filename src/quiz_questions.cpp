@@ -1,6 +1,7 @@
 #include "quiz_questions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "trace_words.h"
 
@@ -51,9 +52,13 @@ bool balance_question(const LessonStep& step, Question* q) {
     if (n->data == lowest->data) continue;  // the same answer as the lowest
     const std::string v = std::to_string(n->data);
     q->right_values.push_back(n->data);
-    q->notes.push_back(v +
-                       " is out of balance; the repair starts at the lowest node out of balance, " +
-                       low + ", and mending it mends " + v + " too");
+    std::string note = v;
+    note += " is out of balance; the repair starts at the lowest node out of balance, ";
+    note += low;
+    note += ", and mending it mends ";
+    note += v;
+    note += " too";
+    q->notes.push_back(std::move(note));
   }
   const int32_t left = subtree_levels(lowest->left), right = subtree_levels(lowest->right);
   q->why = std::string("its ") + (left > right ? "left" : "right") +

@@ -116,7 +116,7 @@ std::string draw_svg(const SvgTree& tree, int levels) {
         static_cast<long long>(kMargin + (static_cast<double>(n.place) + 0.5) * width));
   };
   const auto y_of = [](const SvgNode& n) { return std::to_string(kMargin + n.depth * kRow); };
-  const std::string width = std::to_string(static_cast<long long>(room) + 2 * kMargin);
+  const std::string width = std::to_string(static_cast<long long>(room) + 2LL * kMargin);
   const std::string height = std::to_string(2 * kMargin + (levels - 1) * kRow);
   std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"tree t\" viewBox=\"0 0 " +
                     width + " " + height + "\" data-levels=\"" + std::to_string(levels) +

@@ -63,7 +63,25 @@ void StepPlayer::after_picture(int step, const std::string& page) noexcept {
     for (;;) {
       const bool again = at != newest;
       const int shown_step = history_.empty() ? step : history_[at].step;
+      if (playing_) {
+        // Playing: the picture stays a while; any key stops the play here.
+        const std::string shown = "step " + std::to_string(shown_step) + ": playing, any key stops";
+        const Key key = read_key(tty_, shown.substr(0, trace_width(nullptr, tty_) - 1), kPlayMs);
+        if (key == Key::timeout) return;
+        playing_ = false;
+        if (key == Key::closed) {
+          stopped_ = true;
+          return;
+        }
+        continue;
+      }
       switch (read_key(tty_, prompt_for(shown_step, again, trace_width(nullptr, tty_)))) {
+        case Key::play:
+          playing_ = true;
+          return;
+        case Key::other:
+        case Key::timeout:
+          break;
         case Key::next:
           if (!again) return;
           show_again(history_[++at]);

@@ -1,9 +1,11 @@
 // The --step player: after every picture of the trace it waits for a key on
 // the controlling terminal, never on the dialogue's own input. Enter (Space,
-// n, the right arrow) goes on; b (p, the left arrow) draws the picture before
-// again, marked as a repeat, as far back as the last kHistory pictures; going
-// on from a repeat returns picture by picture to the newest; q runs the
-// lesson to its end without pausing. Ctrl-C ends the program as ever.
+// n, the right arrow, Page Down) goes on; b (the left arrow, Page Up) draws
+// the picture before again, marked as a repeat, as far back as the last
+// kHistory pictures; going on from a repeat returns picture by picture to
+// the newest; p plays the lesson on its own, a picture every kPlayMs, until
+// any key; q runs the lesson to its end without pausing. These are the
+// lesson page's keys too. Ctrl-C ends the program as ever.
 //
 // When standard input is the terminal itself the person's own answers pace
 // the dialogue, and it never pauses.
@@ -19,6 +21,8 @@ class StepPlayer {
   // The pictures kept for going back, and the most bytes they may take.
   static constexpr size_t kHistory = 500;
   static constexpr size_t kHistoryBytes = size_t{4} << 20;
+  // How long a picture stays while the lesson plays on its own.
+  static constexpr int kPlayMs = 1500;
 
   StepPlayer() = default;
   ~StepPlayer();
@@ -45,6 +49,7 @@ class StepPlayer {
   int tty_ = -1;
   bool input_is_tty_ = false;
   bool stopped_ = false;
+  bool playing_ = false;
   // A vector, not a deque, which would take memory as it is made: the
   // player is made for every run, and at the smallest memory limits even that
   // allocation could fail where no failure can be reported yet.

@@ -150,10 +150,20 @@ bool is_key(unsigned char c, int which) {
 
 }  // namespace
 
-Key read_key(int tty, std::string_view prompt) {
+Key read_key(int tty, std::string_view prompt, int wait_ms) {
   if (!begin_wait(tty, prompt, true)) return Key::closed;
   Key key = Key::closed;
+  const bool any = wait_ms >= 0;
   for (bool known = false; !known;) {
+    if (any) {
+      pollfd p{tty, POLLIN, 0};
+      const int ready = poll(&p, 1, wait_ms);
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) {
+        key = Key::timeout;
+        break;
+      }
+    }
     unsigned char c = 0;
     const ssize_t n = ::read(tty, &c, 1);
     if (n < 0 && errno == EINTR) continue;
@@ -162,16 +172,24 @@ Key read_key(int tty, std::string_view prompt) {
       key = Key::closed;
     } else if (c == '\n' || c == '\r' || c == ' ' || c == 'n' || c == 'N') {
       key = Key::next;
-    } else if (c == 'b' || c == 'B' || c == 'p' || c == 'P') {
+    } else if (c == 'b' || c == 'B') {
       key = Key::back;
+    } else if (c == 'p' || c == 'P') {
+      key = Key::play;
     } else if (c == 'q' || c == 'Q' || c == 0x04) {
       key = Key::quit;
     } else if (c == 0x1b && next_byte(tty) == '[') {
-      const int arrow = next_byte(tty);
-      known = arrow == 'C' || arrow == 'D';
-      key = arrow == 'C' ? Key::next : Key::back;
+      // The arrows, and Page Up and Page Down ("5~", "6~").
+      const int code = next_byte(tty);
+      const bool page = (code == '5' || code == '6') && next_byte(tty) == '~';
+      known = code == 'C' || code == 'D' || page;
+      key = code == 'C' || (page && code == '6') ? Key::next : Key::back;
     } else {
       known = false;
+    }
+    if (!known && any) {
+      known = true;
+      key = Key::other;
     }
   }
   end_wait(tty, kWipe, sizeof kWipe - 1);

@@ -17,15 +17,20 @@
 constexpr size_t kMaxLineBytes = 4096;
 
 enum class Key {
-  next,    // Enter, Space, n, the right arrow
-  back,    // b, p, the left arrow
-  quit,    // q, or Ctrl-D
-  closed,  // the terminal is gone or failed
+  next,     // Enter, Space, n, the right arrow, Page Down
+  back,     // b, the left arrow, Page Up
+  play,     // p
+  quit,     // q, or Ctrl-D
+  closed,   // the terminal is gone or failed
+  other,    // any other key, when one was awaited for a while only
+  timeout,  // none came in that while
 };
 
 // Shows `prompt` on the terminal `tty`, waits for a key it knows (others
-// are ignored), wipes the prompt, and returns the key.
-Key read_key(int tty, std::string_view prompt);
+// are ignored), wipes the prompt, and returns the key. With `wait_ms` of 0
+// or more, waits that long at most, and takes any key: other for one it
+// does not know, timeout for none.
+Key read_key(int tty, std::string_view prompt, int wait_ms = -1);
 
 // Shows `prompt` on the terminal `tty` and reads one line into `*line`,
 // with the editing keys a terminal gives (erase, kill) and its echo, if it

@@ -240,7 +240,7 @@ TEST(StepPlayer, BackAndOnAgainThenRunToTheEnd) {
       run.await("-- again: step 1 --\ninsert 3: the tree is empty, new leaf at the root\n"
                 "*3[0]\n\n" +
                 prompt(1, true)));
-  run.type("p");  // nothing before the first
+  run.type("b");  // nothing before the first
   EXPECT_FALSE(run.await("-- again: step 0", 200));
   // On again, picture by picture, to the newest; then the lesson goes on.
   run.type("\x1b[C");
@@ -288,6 +288,33 @@ TEST(StepPlayer, TheTerminalIsRestoredOnEveryWayOut) {
   }
 }
 
+TEST(StepPlayer, PPlaysTheLessonOnItsOwnUntilAnyKey) {
+  // Four insertions: pictures 1 to 6.
+  LessonOnTerminal run("1 3 y 1 1 y 1 2 y 1 4 y 4 y 7");
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("p");
+  // The pictures go on by themselves, each with its playing pause.
+  ASSERT_TRUE(run.await("step 2: playing, any key stops", 5000)) << run.seen();
+  ASSERT_TRUE(run.await("step 3: playing, any key stops", 5000)) << run.seen();
+  run.type("x");
+  // Any key stops the play where it is: the pause waits again for a key.
+  ASSERT_TRUE(run.await_any({prompt(3), prompt(4)}, 5000)) << run.seen();
+  const auto plays = [&run] {
+    size_t count = 0;
+    for (size_t at = run.seen().find("playing"); at != std::string::npos;
+         at = run.seen().find("playing", at + 1)) {
+      ++count;
+    }
+    return count;
+  };
+  const size_t before = plays();
+  EXPECT_FALSE(run.await("playing, any key stops", 3 * StepPlayer::kPlayMs)) << run.seen();
+  EXPECT_EQ(plays(), before);
+  run.type("q");
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_TRUE(run.modes_as_before());
+}
+
 TEST(StepPlayer, EveryKeyDoesWhatItSaysAndOthersNothing) {
   // Three insertions: pictures 1 to 5, the last the finished double rotation.
   struct Case {
@@ -297,7 +324,8 @@ TEST(StepPlayer, EveryKeyDoesWhatItSaysAndOthersNothing) {
   };
   const std::vector<Case> cases = {
       {"B goes back", "B", prompt(2, true)},
-      {"p goes back", "p", prompt(2, true)},
+      {"Page Up goes back", "\x1b[5~", prompt(2, true)},
+      {"Page Down goes on", "\x1b[6~", prompt(4)},
       {"the left arrow goes back", "\x1b[D", prompt(2, true)},
       {"n goes on", "n", prompt(4)},
       {"the right arrow goes on", "\x1b[C", prompt(4)},

@@ -158,6 +158,47 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
   return turn_left(t, k);
 }
 
+// Links the new leaf `leaf` for `value` below path[depth - 1], the last node
+// of the path an insertion's descent finds (the whole path, from the root),
+// then walks back up: rebalances, refreshes the heights, and returns the new
+// root. Once a subtree keeps its root and its height, nothing above it
+// changes.
+node* link_leaf(const TreeNodes& t, node* root, int32_t value, const Number* path, size_t depth,
+                node* leaf) {
+  Number child = t.number_of(leaf);
+  while (depth > 0) {
+    const Number before = path[--depth];
+    Number k = before;
+    node& n = t[k];
+    if (n.data < value) {
+      n.right.set_number(child);
+      if (t.balance(n) == -2) {
+        // The side the value took at the child decides single or double.
+        const bool went_left = !(t[child].data < value);
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
+                         went_left);
+        if (went_left) n.right.set_number(turn_right(t, child));
+        k = turn_left(t, k);
+      }
+    } else {
+      n.left.set_number(child);  // Equal values go left.
+      if (t.balance(n) == 2) {
+        const bool went_left = value <= t[child].data;
+        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
+                         !went_left);
+        if (!went_left) n.left.set_number(turn_left(t, child));
+        k = turn_right(t, k);
+      }
+    }
+    node& top = t[k];
+    const int32_t ht = t.height(top);
+    if (k == before && top.ht == ht) return root;
+    top.ht = ht;
+    child = k;
+  }
+  return &t[child];
+}
+
 enum class Order { pre, in, post };
 
 // A traversal of a tree past the caches waits on one node after another,
@@ -340,42 +381,28 @@ node* insert(node* root, int32_t value, const TreeObserver* observer) {
     leaf = create(value, observer);
     if (leaf == nullptr) return root;
   }
-  // Made after the first node, which gives the pool its place.
-  const TreeNodes t(observer);
-  Number child = t.number_of(leaf);
-  // Up: link the changed subtree in, rebalance, refresh the height. Once a
-  // subtree keeps its root and its height, nothing above it changes.
-  while (depth > 0) {
-    const Number before = path[--depth];
-    Number k = before;
-    node& n = t[k];
-    if (n.data < value) {
-      n.right.set_number(child);
-      if (t.balance(n) == -2) {
-        // The side the value took at the child decides single or double.
-        const bool went_left = !(t[child].data < value);
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
-                         went_left);
-        if (went_left) n.right.set_number(turn_right(t, child));
-        k = turn_left(t, k);
-      }
-    } else {
-      n.left.set_number(child);  // Equal values go left.
-      if (t.balance(n) == 2) {
-        const bool went_left = value <= t[child].data;
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
-                         !went_left);
-        if (!went_left) n.left.set_number(turn_left(t, child));
-        k = turn_right(t, k);
-      }
-    }
-    node& top = t[k];
-    const int32_t ht = t.height(top);
-    if (k == before && top.ht == ht) return root;
-    top.ht = ht;
-    child = k;
+  return link_leaf(TreeNodes(observer), root, value, path, depth, leaf);
+}
+
+node* insert_along(node* root, int32_t value, const WarmPath& way) {
+  if (!way.complete || way.depth == 0 || root == nullptr) return insert(root, value);
+  // The way is checked against the tree as it is now, node by node: the
+  // root, and at each node the side the value takes and the child there.
+  // The nodes' places are known beforehand, so their loads overlap, where
+  // a descent must wait for each node before it can fetch the next.
+  const TreeNodes t;
+  const Number* const path = way.nodes;
+  const size_t depth = way.depth;
+  bool same = t.number_of(root) == path[0];
+  for (size_t i = 0; i < depth && same; ++i) {
+    const node& n = t[path[i]];
+    const Number next = n.data < value ? n.right.number() : n.left.number();
+    same = next == (i + 1 < depth ? path[i + 1] : 0);
   }
-  return &t[child];
+  if (!same) return insert(root, value);  // an operation before it changed the way
+  node* const leaf = create(value);
+  if (leaf == nullptr) return root;
+  return link_leaf(t, root, value, path, depth, leaf);
 }
 
 node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
@@ -473,11 +500,12 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
 }
 
 void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found) {
+                bool* found, WarmPath* ways) {
   const TreeNodes t;
   Number at[kMaxWarmPaths];
   int32_t value[kMaxWarmPaths];
   PathKind kind[kMaxWarmPaths];
+  WarmPath* way[kMaxWarmPaths];  // the insertions' ways, kept as walked
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;
   const Number start = t.number_of(root);
   for (size_t k = 0; k < count; ++k) {
@@ -485,12 +513,24 @@ void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
     value[k] = values[k];
     kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;
+    way[k] = ways != nullptr && kinds[k] == PathKind::insertion ? &ways[k] : nullptr;
+    if (ways != nullptr) {
+      ways[k].depth = 0;
+      ways[k].complete = way[k] != nullptr;
+    }
   }
   for (bool going = start != 0; going;) {
     going = false;
     for (size_t k = 0; k < count; ++k) {
       const Number here = at[k];
       if (here == 0) continue;
+      if (WarmPath* const w = way[k]) {
+        if (w->depth < kMaxWarmDepth) {
+          w->nodes[w->depth++] = here;
+        } else {
+          w->complete = false;
+        }
+      }
       const node& n = t[here];
       // Both children: the descent goes on in one, and on the way back up
       // insertion and deletion read the other's height for the balance.

@@ -96,14 +96,32 @@ constexpr size_t kMaxWarmPaths = 64;
 // to the in-order successor, which takes the node's place; a search stops.
 enum class PathKind : uint8_t { insertion, deletion, search };
 
+// The way an insertion's descent went on a walk of warm_paths(): the slot
+// numbers of the nodes it met, from the root down to the node whose empty
+// link the new leaf takes. `complete` is false when the way was not kept
+// whole (deeper than kMaxWarmDepth).
+constexpr size_t kMaxWarmDepth = 64;  // past any AVL tree of 2^40 nodes
+struct WarmPath {
+  uint32_t nodes[kMaxWarmDepth];
+  size_t depth = 0;
+  bool complete = false;
+};
+
 // Walks the paths of the operations `kinds[k]` on `values[k]`, for k from
 // 0 to count - 1, from `n` together, one level of each in turn, fetching
 // their nodes into the cache so that the misses of independent paths overlap.
 // Changes nothing; the operations that follow on those values then find
 // their paths warm. With `found`, found[k] tells for each search whether its
-// path met its value: what search() answers on the tree as it is now.
+// path met its value: what search() answers on the tree as it is now. With
+// `ways`, ways[k] keeps each insertion's way, for insert_along().
 void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found = nullptr);
+                bool* found = nullptr, WarmPath* ways = nullptr);
+
+// Does what insert(n, value) does, with every byte, shape and height the
+// same, starting from `way`, the way a warm_paths() walk went for `value`:
+// checked against the tree as it is now, it spares the descent where
+// nothing changed it since, and insert() descends again where something did.
+node* insert_along(node* n, int32_t value, const WarmPath& way);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing. The

@@ -72,7 +72,12 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case MenuChoice::insert:
-        if (pass.value_read) root = insert(root, pass.value, hooks.tree);
+        if (pass.value_read) {
+          // The way the lookahead's walk found, when nobody watches the descent.
+          const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
+          root = way != nullptr ? insert_along(root, pass.value, *way)
+                                : insert(root, pass.value, hooks.tree);
+        }
         break;
       case MenuChoice::remove:
         if (pass.value_read) root = deleteNode(root, pass.value, hooks.tree);

@@ -64,6 +64,7 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
 
 void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t value,
                                   std::string_view waiting) {
+  current_ = kNone;
   if (waiting.empty()) return;
   const size_t width = node_pool().in_use() > kLargeTree ? kPaths : kPathsInCache;
   count_ = upcoming_passes(waiting, passes_, width - 1);
@@ -79,7 +80,8 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
   bool found[kPaths];
-  warm_paths(root, values, kinds, count_ + 1, found);
+  warm_paths(root, values, kinds, count_ + 1, found, ways_);
+  current_ = 0;
   // A search's answer holds while nothing before it in the batch changed
   // the tree: only searches.
   bool unchanged = kinds[0] == PathKind::search;

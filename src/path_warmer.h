@@ -64,12 +64,31 @@ class PathWarmer {
   // left; its `end` then counts from the end of the pass before it. The
   // dialogue takes that many bytes as read in place of reading them again,
   // and the pass's path is already walked.
-  const UpcomingPass* take_pass() { return next_ < count_ ? &passes_[next_++] : nullptr; }
+  const UpcomingPass* take_pass() {
+    if (next_ >= count_) {
+      current_ = kNone;
+      return nullptr;
+    }
+    current_ = next_ + 1;
+    return &passes_[next_++];
+  }
+
+  // Returns the way the walk found for the operation under way, the last
+  // given to before_operation() or taken by take_pass(), when it is an
+  // insertion; else nullptr.
+  const WarmPath* current_way() const {
+    return current_ != kNone && ways_[current_].complete ? &ways_[current_] : nullptr;
+  }
 
  private:
+  static constexpr size_t kNone = kPaths;
   UpcomingPass passes_[kPaths - 1];
   size_t count_ = 0;  // passes kept
   size_t next_ = 0;   // the next of them to take
+  // The ways of the batch's insertions: [0] the operation of
+  // before_operation(), [k] that of passes_[k - 1].
+  WarmPath ways_[kPaths];
+  size_t current_ = kNone;  // which of them the operation under way has
 };
 
 #endif  // PATH_WARMER_H_

@@ -458,3 +458,40 @@ TEST(Randomized, AWatchedOperationTellsTheWayItReallyWent) {
     }
   }
 }
+
+TEST(Randomized, InsertAlongAWalkedWayIsInsertWhateverChangedSince) {
+  // Batches as the lookahead walks them: the ways of several insertions
+  // found on the tree before any of them, then the insertions (and
+  // deletions between them) in turn, so that later ways have gone stale.
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    const int mode = static_cast<int>(seed % 3);
+    Tree along, plain;
+    for (int batch = 0; batch < 300; ++batch) {
+      int32_t values[8];
+      PathKind kinds[8];
+      const size_t count = std::uniform_int_distribution<size_t>(1, 8)(rng);
+      for (size_t k = 0; k < count; ++k) {
+        values[k] = draw(rng, mode);
+        kinds[k] = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PathKind::deletion
+                                                                      : PathKind::insertion;
+      }
+      WarmPath ways[8];
+      warm_paths(along.root, values, kinds, count, nullptr, ways);
+      for (size_t k = 0; k < count; ++k) {
+        if (kinds[k] == PathKind::insertion) {
+          ASSERT_TRUE(ways[k].complete);
+          along.root = insert_along(along.root, values[k], ways[k]);
+          plain.root = insert(plain.root, values[k]);
+        } else {
+          EXPECT_FALSE(ways[k].complete);
+          along.root = deleteNode(along.root, values[k]);
+          plain.root = deleteNode(plain.root, values[k]);
+        }
+        ASSERT_EQ(shape_of(along.root), shape_of(plain.root))
+            << "seed " << seed << " batch " << batch << " operation " << k;
+      }
+    }
+    EXPECT_EQ(tree_fault(along.root), "");
+  }
+}

@@ -70,7 +70,7 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
   count_ = upcoming_passes(waiting, passes_, width - 1);
   next_ = 0;
   int32_t values[kPaths];
-  PathKind kinds[kPaths];
+  PathKind kinds[kPaths]{};  // zeroed for the analyzer, which loses count of what is set
   values[0] = value;
   kinds[0] = path_kind_of(choice);
   for (size_t k = count_; k > 0; --k) {

@@ -9,7 +9,9 @@
 // two to that); the dialogue then takes those passes from it instead of
 // reading them again, and takes a search's answer from its walk when only
 // searches came before it in the batch, since the tree is then the one it
-// walked. Everything read and written stays as the plain dialogue has it. A
+// walked; an insertion starts from the way its walk found, which the tree
+// checks against itself first (insert_along). Everything read and written,
+// and every shape and height, stays as the plain dialogue has it. A
 // person typing one answer at a time leaves nothing waiting, so nothing is
 // looked at. The other paths are a hint: when the operations before them
 // change the tree, the later operation costs a few misses, never a wrong

@@ -31,7 +31,8 @@ class TreeNodes {
   // Tells the observer, if any, of `event`. The events are rare, so the test
   // costs nothing measurable when nobody watches.
   void report(const TreeEvent& event) const {
-    if (observed()) observer_->on_event(event, observer_->context);
+    const TreeObserver* const o = observer_;
+    if (o != nullptr && o->on_event != nullptr) o->on_event(event, o->context);
   }
 
   // Returns the node numbered `k`; requires k != 0.
@@ -56,7 +57,7 @@ class TreeNodes {
 
  private:
   SlotRange slots_;
-  const TreeObserver* observer_;
+  const TreeObserver* const observer_;
 };
 
 // Reports `n` out of balance with the heavy child `child`, and the repair
@@ -197,6 +198,32 @@ node* link_leaf(const TreeNodes& t, node* root, int32_t value, const Number* pat
     child = k;
   }
   return &t[child];
+}
+
+// Links `child` in place of the node that left, below path[depth - 1] on
+// the side `went_right[depth - 1]` tells, then walks back up as insert does:
+// rebalances, refreshes the heights, and returns the new root, stopping
+// where a subtree keeps its root and its height.
+node* link_in_place(const TreeNodes& t, node* root, const Number* path, const bool* went_right,
+                    size_t depth, Number child) {
+  while (depth > 0) {
+    const Number before = path[--depth];
+    Number k = before;
+    node& n = t[k];
+    if (went_right[depth]) {
+      n.right.set_number(child);
+      if (t.balance(n) == 2) k = repair_left_heavy(t, k);
+    } else {
+      n.left.set_number(child);
+      if (t.balance(n) == -2) k = repair_right_heavy(t, k);
+    }
+    node& top = t[k];
+    const int32_t ht = t.height(top);
+    if (k == before && top.ht == ht) return root;
+    top.ht = ht;
+    child = k;
+  }
+  return t.pointer(child);
 }
 
 enum class Order { pre, in, post };
@@ -452,25 +479,56 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
       break;
     }
   }
-  // Up: as in insert, stopping where a subtree keeps its root and height.
-  while (depth > 0) {
-    const Number before = path[--depth];
-    Number k = before;
-    node& n = t[k];
-    if (went_right[depth]) {
-      n.right.set_number(child);
-      if (t.balance(n) == 2) k = repair_left_heavy(t, k);
-    } else {
-      n.left.set_number(child);
-      if (t.balance(n) == -2) k = repair_right_heavy(t, k);
+  return link_in_place(t, root, path, went_right, depth, child);
+}
+
+node* delete_along(node* root, int32_t value, const WarmPath& way) {
+  if (!way.complete || way.depth == 0 || root == nullptr) return deleteNode(root, value);
+  const TreeNodes t;
+  const Number* const w = way.nodes;
+  const size_t last = way.depth - 1;
+  if (t.number_of(root) != w[0]) return deleteNode(root, value);
+  // The deletion's own choices are made along the way, without a change:
+  // where each node is still linked to the next as the walk found it, the
+  // way is the deletion's path, and it is carried out as deleteNode does;
+  // else (or at a second successor's copy, which the way does not reach)
+  // deleteNode descends again.
+  bool went_right[kMaxWarmDepth];
+  size_t copies = kMaxWarmDepth;  // the node that takes its successor's value
+  size_t leaves = kMaxWarmDepth;  // the node that leaves
+  int32_t sought = value;
+  for (size_t i = 0; i <= last; ++i) {
+    const node& n = t[w[i]];
+    const Number next = i < last ? w[i + 1] : 0;
+    if (n.data != sought) {
+      went_right[i] = n.data < sought;
+      if ((went_right[i] ? n.right.number() : n.left.number()) != next) {
+        return deleteNode(root, value);
+      }
+      continue;
     }
-    node& top = t[k];
-    const int32_t ht = t.height(top);
-    if (k == before && top.ht == ht) return root;
-    top.ht = ht;
-    child = k;
+    if (n.right.number() == 0) {
+      leaves = i;
+      break;
+    }
+    if (copies != kMaxWarmDepth || next != n.right.number()) return deleteNode(root, value);
+    // The successor: right once, then left to a node with no left child.
+    for (size_t j = i + 1; j < last; ++j) {
+      if (t[w[j]].left.number() != w[j + 1]) return deleteNode(root, value);
+    }
+    if (t[w[last]].left.number() != 0) return deleteNode(root, value);
+    copies = i;
+    went_right[i] = true;
+    sought = t[w[last]].data;
   }
-  return t.pointer(child);
+  if (leaves == kMaxWarmDepth) {
+    return copies == kMaxWarmDepth ? root : deleteNode(root, value);  // not stored
+  }
+  if (copies != kMaxWarmDepth) t[w[copies]].data = sought;
+  node& gone = t[w[leaves]];
+  const Number child = gone.left.number();
+  node_pool().release(&gone);
+  return link_in_place(t, root, w, went_right, leaves, child);
 }
 
 const node* search(const node* root, int32_t value, const TreeObserver* observer) {
@@ -513,7 +571,7 @@ void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
     value[k] = values[k];
     kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;
-    way[k] = ways != nullptr && kinds[k] == PathKind::insertion ? &ways[k] : nullptr;
+    way[k] = ways != nullptr && kinds[k] != PathKind::search ? &ways[k] : nullptr;
     if (ways != nullptr) {
       ways[k].depth = 0;
       ways[k].complete = way[k] != nullptr;

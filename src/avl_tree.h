@@ -96,10 +96,11 @@ constexpr size_t kMaxWarmPaths = 64;
 // to the in-order successor, which takes the node's place; a search stops.
 enum class PathKind : uint8_t { insertion, deletion, search };
 
-// The way an insertion's descent went on a walk of warm_paths(): the slot
-// numbers of the nodes it met, from the root down to the node whose empty
-// link the new leaf takes. `complete` is false when the way was not kept
-// whole (deeper than kMaxWarmDepth).
+// The way an insertion's or a deletion's descent went on a walk of
+// warm_paths(): the slot numbers of the nodes it met, from the root down to
+// the node whose empty link the new leaf takes, or for a deletion to the
+// node holding the value and on to its in-order successor. `complete` is
+// false when the way was not kept whole (deeper than kMaxWarmDepth).
 constexpr size_t kMaxWarmDepth = 64;  // past any AVL tree of 2^40 nodes
 struct WarmPath {
   uint32_t nodes[kMaxWarmDepth];
@@ -113,7 +114,8 @@ struct WarmPath {
 // Changes nothing; the operations that follow on those values then find
 // their paths warm. With `found`, found[k] tells for each search whether its
 // path met its value: what search() answers on the tree as it is now. With
-// `ways`, ways[k] keeps each insertion's way, for insert_along().
+// `ways`, ways[k] keeps each insertion's and deletion's way, for
+// insert_along() and delete_along().
 void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
                 bool* found = nullptr, WarmPath* ways = nullptr);
 
@@ -122,6 +124,10 @@ void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, siz
 // checked against the tree as it is now, it spares the descent where
 // nothing changed it since, and insert() descends again where something did.
 node* insert_along(node* n, int32_t value, const WarmPath& way);
+
+// Does what deleteNode(n, value) does, in the same way, from a deletion's
+// `way`.
+node* delete_along(node* n, int32_t value, const WarmPath& way);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing. The

@@ -80,7 +80,11 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         }
         break;
       case MenuChoice::remove:
-        if (pass.value_read) root = deleteNode(root, pass.value, hooks.tree);
+        if (pass.value_read) {
+          const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
+          root = way != nullptr ? delete_along(root, pass.value, *way)
+                                : deleteNode(root, pass.value, hooks.tree);
+        }
         break;
       case MenuChoice::search:
         if (pass.value_read) {

@@ -9,13 +9,12 @@
 // two to that); the dialogue then takes those passes from it instead of
 // reading them again, and takes a search's answer from its walk when only
 // searches came before it in the batch, since the tree is then the one it
-// walked; an insertion starts from the way its walk found, which the tree
-// checks against itself first (insert_along). Everything read and written,
-// and every shape and height, stays as the plain dialogue has it. A
-// person typing one answer at a time leaves nothing waiting, so nothing is
-// looked at. The other paths are a hint: when the operations before them
-// change the tree, the later operation costs a few misses, never a wrong
-// result.
+// walked; an insertion or a deletion starts from the way its walk found,
+// which the tree checks against itself first (insert_along, delete_along). Everything read and
+// written, and every shape and height, stays as the plain dialogue has it. A person typing one
+// answer at a time leaves nothing waiting, so nothing is looked at. The other paths are a hint:
+// when the operations before them change the tree, the later operation costs a few misses, never a
+// wrong result.
 #ifndef PATH_WARMER_H_
 #define PATH_WARMER_H_
 
@@ -77,7 +76,7 @@ class PathWarmer {
 
   // Returns the way the walk found for the operation under way, the last
   // given to before_operation() or taken by take_pass(), when it is an
-  // insertion; else nullptr.
+  // insertion or a deletion; else nullptr.
   const WarmPath* current_way() const {
     return current_ != kNone && ways_[current_].complete ? &ways_[current_] : nullptr;
   }
@@ -87,7 +86,7 @@ class PathWarmer {
   UpcomingPass passes_[kPaths - 1];
   size_t count_ = 0;  // passes kept
   size_t next_ = 0;   // the next of them to take
-  // The ways of the batch's insertions: [0] the operation of
+  // The ways of the batch's insertions and deletions: [0] the operation of
   // before_operation(), [k] that of passes_[k - 1].
   WarmPath ways_[kPaths];
   size_t current_ = kNone;  // which of them the operation under way has

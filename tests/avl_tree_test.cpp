@@ -459,7 +459,7 @@ TEST(Randomized, AWatchedOperationTellsTheWayItReallyWent) {
   }
 }
 
-TEST(Randomized, InsertAlongAWalkedWayIsInsertWhateverChangedSince) {
+TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSince) {
   // Batches as the lookahead walks them: the ways of several insertions
   // found on the tree before any of them, then the insertions (and
   // deletions between them) in turn, so that later ways have gone stale.
@@ -473,7 +473,7 @@ TEST(Randomized, InsertAlongAWalkedWayIsInsertWhateverChangedSince) {
       const size_t count = std::uniform_int_distribution<size_t>(1, 8)(rng);
       for (size_t k = 0; k < count; ++k) {
         values[k] = draw(rng, mode);
-        kinds[k] = std::uniform_int_distribution<int>(0, 3)(rng) == 0 ? PathKind::deletion
+        kinds[k] = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? PathKind::deletion
                                                                       : PathKind::insertion;
       }
       WarmPath ways[8];
@@ -484,8 +484,8 @@ TEST(Randomized, InsertAlongAWalkedWayIsInsertWhateverChangedSince) {
           along.root = insert_along(along.root, values[k], ways[k]);
           plain.root = insert(plain.root, values[k]);
         } else {
-          EXPECT_FALSE(ways[k].complete);
-          along.root = deleteNode(along.root, values[k]);
+          ASSERT_TRUE(ways[k].complete);
+          along.root = delete_along(along.root, values[k], ways[k]);
           plain.root = deleteNode(plain.root, values[k]);
         }
         ASSERT_EQ(shape_of(along.root), shape_of(plain.root))

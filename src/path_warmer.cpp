@@ -80,8 +80,13 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
   bool found[kPaths];
-  warm_paths(root, values, kinds, count_ + 1, found, ways_);
-  current_ = 0;
+  // The ways are kept only past the caches, where a descent waits on each
+  // node's miss: in the cache, the check of a way costs more than the
+  // descent it spares.
+  const bool keep_ways = width == kPaths;
+  warm_paths(root, values, kinds, count_ + 1, found, keep_ways ? ways_ : nullptr);
+  current_ = keep_ways ? 0 : kNone;
+  ways_kept_ = keep_ways;
   // A search's answer holds while nothing before it in the batch changed
   // the tree: only searches.
   bool unchanged = kinds[0] == PathKind::search;

@@ -70,7 +70,7 @@ class PathWarmer {
       current_ = kNone;
       return nullptr;
     }
-    current_ = next_ + 1;
+    current_ = ways_kept_ ? next_ + 1 : kNone;
     return &passes_[next_++];
   }
 
@@ -90,6 +90,7 @@ class PathWarmer {
   // before_operation(), [k] that of passes_[k - 1].
   WarmPath ways_[kPaths];
   size_t current_ = kNone;  // which of them the operation under way has
+  bool ways_kept_ = false;  // for the batch under way
 };
 
 #endif  // PATH_WARMER_H_

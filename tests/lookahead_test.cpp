@@ -242,17 +242,24 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
 }
 
 TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
-  // Past PathWarmer::kLargeTree nodes the lookahead walks 64 paths, not 16:
-  // a batch of inserts, deletes and searches on such a tree gives the same
-  // bytes and tree with it as without it.
+  // Past PathWarmer::kLargeTree nodes the lookahead walks 64 paths, not 16,
+  // and insertions and deletions start from the ways it found: a batch of
+  // inserts, deletes and searches on such a tree gives the same bytes and
+  // the same tree, shape included, with it as without it.
   std::mt19937 rng(9);
   std::string input;
   for (int pass = 0; pass < 3000; ++pass) {
+    // Stored values (multiples of 4) now and then, so that deletions find
+    // theirs and insertions add equal ones.
+    const int32_t v = static_cast<int32_t>(rng() % 4000000);
     input += std::to_string(1 + static_cast<int>(rng() % 3)) + " " +
-             std::to_string(static_cast<int32_t>(rng() % 4000000)) + " y ";
+             std::to_string(rng() % 2 == 0 ? v - v % 4 : v) + " y ";
+    // And runs on one value, whose later ways an earlier pass of the same
+    // batch has changed.
+    if (pass % 50 == 0) input += "1 400 y 1 400 y 2 400 y 1 401 y 2 400 y 2 404 y 1 400 y ";
   }
   input += "7";
-  std::string outputs[2];
+  std::string outputs[2], shapes[2];
   std::vector<int32_t> trees[2];
   for (int with = 0; with < 2; ++with) {
     node* root = nullptr;
@@ -266,10 +273,12 @@ TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
     }
     EXPECT_EQ(tree_fault(root), "");
     trees[with] = inorder_values(root);
+    shapes[with] = walk_plainly(root, WalkOrder::pre);
     destroy_tree(root);
   }
   EXPECT_TRUE(outputs[0] == outputs[1]);
   EXPECT_TRUE(trees[0] == trees[1]);
+  EXPECT_TRUE(shapes[0] == shapes[1]);
 }
 
 }  // namespace

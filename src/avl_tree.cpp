@@ -164,8 +164,8 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 // then walks back up: rebalances, refreshes the heights, and returns the new
 // root. Once a subtree keeps its root and its height, nothing above it
 // changes.
-node* link_leaf(const TreeNodes& t, node* root, int32_t value, const Number* path, size_t depth,
-                node* leaf) {
+[[gnu::always_inline]] inline node* link_leaf(const TreeNodes& t, node* root, int32_t value,
+                                              const Number* path, size_t depth, node* leaf) {
   Number child = t.number_of(leaf);
   while (depth > 0) {
     const Number before = path[--depth];
@@ -204,8 +204,9 @@ node* link_leaf(const TreeNodes& t, node* root, int32_t value, const Number* pat
 // the side `went_right[depth - 1]` tells, then walks back up as insert does:
 // rebalances, refreshes the heights, and returns the new root, stopping
 // where a subtree keeps its root and its height.
-node* link_in_place(const TreeNodes& t, node* root, const Number* path, const bool* went_right,
-                    size_t depth, Number child) {
+[[gnu::always_inline]] inline node* link_in_place(const TreeNodes& t, node* root,
+                                                  const Number* path, const bool* went_right,
+                                                  size_t depth, Number child) {
   while (depth > 0) {
     const Number before = path[--depth];
     Number k = before;
@@ -557,7 +558,12 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
   return nullptr;
 }
 
-void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
+namespace {
+
+// warm_paths(), keeping the ways when `keep`: a test per level that the
+// walk without ways does not pay.
+template <bool keep>
+void walk_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
                 bool* found, WarmPath* ways) {
   const TreeNodes t;
   Number at[kMaxWarmPaths];
@@ -582,7 +588,7 @@ void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
     for (size_t k = 0; k < count; ++k) {
       const Number here = at[k];
       if (here == 0) continue;
-      if (WarmPath* const w = way[k]) {
+      if (WarmPath* const w = keep ? way[k] : nullptr) {
         if (w->depth < kMaxWarmDepth) {
           w->nodes[w->depth++] = here;
         } else {
@@ -613,6 +619,17 @@ void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
       going |= next != 0;
       at[k] = next;
     }
+  }
+}
+
+}  // namespace
+
+void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
+                bool* found, WarmPath* ways) {
+  if (ways != nullptr) {
+    walk_paths<true>(root, values, kinds, count, found, ways);
+  } else {
+    walk_paths<false>(root, values, kinds, count, found, nullptr);
   }
 }
 

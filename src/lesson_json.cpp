@@ -1,5 +1,6 @@
 #include "lesson_json.h"
 
+#include <cassert>
 #include <nlohmann/json.hpp>
 
 #include "picture_shape.h"
@@ -71,10 +72,11 @@ std::string LessonJson::record(const LessonStep& step) {
 }
 
 std::string LessonJson::made_record(const LessonStep& step) {
-  ids_ = step.ids != nullptr ? step.ids : &own_ids_;
-  const std::vector<int> gone = step.ids != nullptr ? step.removed_ids : ids_->forget(step.removed);
+  assert(step.ids != nullptr);  // REQUIRES: the step carries the lesson's ids
+  ids_ = step.ids;
   std::string removed;
-  for (const int id : gone) removed += (removed.empty() ? "" : ",") + std::to_string(id);
+  for (const int id : step.removed_ids)
+    removed += (removed.empty() ? "" : ",") + std::to_string(id);
   std::string out = "{";
   key(&out, "step");
   out += step.kind == StepKind::words ? "null" : std::to_string(step.number);

@@ -27,8 +27,7 @@ class LessonJson {
  private:
   std::string made_record(const LessonStep& step);
 
-  NodeIds own_ids_;  // for a step that comes without the lesson's
-  NodeIds* ids_ = &own_ids_;
+  NodeIds* ids_ = nullptr;  // the step's, while its record is made
 };
 
 #endif  // LESSON_JSON_H_

@@ -5,7 +5,6 @@
 
 void LessonPageView::coming(const LessonStep& step) {
   if (step.node_count > LessonPage::kMaxDrawnNodes) return;
-  NodeIds* ids = step.ids != nullptr ? step.ids : &ids_;
   for (Question& question : questions_for(step, &balance_asked_)) {
     PageQuestion asked;
     // The tree of a question on the balance or a traversal is the next
@@ -13,7 +12,7 @@ void LessonPageView::coming(const LessonStep& step) {
     // hidden; only a successor's question has a tree of its own.
     if (question.shows == Question::Shows::as_it_stands) {
       asked.drawn = true;
-      asked.tree = svg_tree(*step.picture, ids);
+      asked.tree = svg_tree(*step.picture, step.ids);
     }
     asked.question = std::move(question);
     coming_.push_back(std::move(asked));
@@ -33,7 +32,7 @@ bool LessonPageView::show(const LessonStep& step) {
     slide.summary = step.summary + " (too large to draw on a slide)";
   } else {
     slide.drawn = true;
-    slide.tree = svg_tree(*step.picture, step.ids != nullptr ? step.ids : &ids_);
+    slide.tree = svg_tree(*step.picture, step.ids);
   }
   pass_.push_back(std::move(slide));
   return true;

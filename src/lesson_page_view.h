@@ -49,7 +49,6 @@ class LessonPageView : public LessonView {
     std::string summary;
   };
   LessonPage* page_;
-  NodeIds ids_;                       // for steps that come without the lesson's
   std::vector<Slide> pass_;           // the pass's slides, drawn when it is over
   std::vector<PageQuestion> coming_;  // for the next slide
   bool balance_asked_ = false;        // in this pass

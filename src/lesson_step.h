@@ -86,8 +86,8 @@ struct LessonStep {
   std::string taker_name;
   std::vector<const node*> took_value;  // nodes that took a successor's value
   std::vector<const node*> removed;     // nodes gone since the step before (never read)
-  // The lesson's ids of its nodes, and the ids of the nodes in `removed`,
-  // which are never given again.
+  // The lesson's ids of its nodes (every step carries them), and the ids of
+  // the nodes in `removed`, which are never given again.
   NodeIds* ids = nullptr;
   std::vector<int> removed_ids;
 };

@@ -20,12 +20,12 @@ void append(std::string* out, const Parts&... parts) {
 }
 
 // Adds the nodes under `n`, at `depth` and `place`, to `*tree` in pre-order.
-void collect(const PictureShape& shape, bool hide_balance, NodeIds* ids, const node* n,
-             int parent_id, int depth, uint64_t place, bool parent_on_path, SvgTree* tree) {
+void collect(const PictureShape& shape, bool hide_balance, NodeIds* ids, const node* n, int parent,
+             int depth, uint64_t place, bool parent_on_path, SvgTree* tree) {
   if (n == nullptr) return;
   SvgNode drawn;
   drawn.id = ids->of(n);
-  drawn.parent_id = parent_id;
+  drawn.parent = parent;
   drawn.depth = depth;
   drawn.place = place;
   drawn.value = std::to_string(n->data);
@@ -41,11 +41,11 @@ void collect(const PictureShape& shape, bool hide_balance, NodeIds* ids, const n
   drawn.bold_edge = parent_on_path && (shape.on_path(n) || mark == '*');
   drawn.visit = shape.visit(n);
   tree->levels = std::max(tree->levels, depth + 1);
-  const int id = drawn.id;
+  const int here = static_cast<int>(tree->nodes.size());
   tree->nodes.push_back(std::move(drawn));
   const bool on_path = shape.on_path(n);
-  collect(shape, hide_balance, ids, shape.left(n), id, depth + 1, 2 * place, on_path, tree);
-  collect(shape, hide_balance, ids, shape.right(n), id, depth + 1, 2 * place + 1, on_path, tree);
+  collect(shape, hide_balance, ids, shape.left(n), here, depth + 1, 2 * place, on_path, tree);
+  collect(shape, hide_balance, ids, shape.right(n), here, depth + 1, 2 * place + 1, on_path, tree);
 }
 
 // The drawing's own style, so that one picture stands alone, in a page or
@@ -96,7 +96,7 @@ SvgTree svg_tree(const Picture& picture, NodeIds* ids) {
   SvgTree tree;
   if (picture.root == nullptr) return tree;
   const PictureShape shape(picture);
-  collect(shape, picture.hide_balance, ids, shape.root(), 0, 0, 0, false, &tree);
+  collect(shape, picture.hide_balance, ids, shape.root(), -1, 0, 0, false, &tree);
   return tree;
 }
 
@@ -123,14 +123,9 @@ std::string draw_svg(const SvgTree& tree, int levels) {
                     "\" role=\"img\">";
   // Edges first, under the nodes; each names its two nodes, so that it can
   // follow them when they move.
-  std::vector<const SvgNode*> by_id;
   for (const SvgNode& n : tree.nodes) {
-    if (static_cast<size_t>(n.id) >= by_id.size()) by_id.resize(n.id + 1, nullptr);
-    by_id[n.id] = &n;
-  }
-  for (const SvgNode& n : tree.nodes) {
-    if (n.parent_id == 0) continue;
-    const SvgNode& p = *by_id[n.parent_id];
+    if (n.parent < 0) continue;
+    const SvgNode& p = tree.nodes[static_cast<size_t>(n.parent)];
     append(&out, "<line class=\"edge", n.bold_edge ? " path" : "", "\" data-from=\"",
            std::to_string(p.id), "\" data-to=\"", std::to_string(n.id), "\" x1=\"", x_of(p),
            "\" y1=\"", y_of(p), "\" x2=\"", x_of(n), "\" y2=\"", y_of(n), "\"/>");

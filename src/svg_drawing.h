@@ -20,8 +20,8 @@
 
 // A picture's node as the page draws it.
 struct SvgNode {
-  int id = 0;         // the lesson's id of the node
-  int parent_id = 0;  // 0 for the root
+  int id = 0;       // the lesson's id of the node
+  int parent = -1;  // its parent's place in SvgTree::nodes, -1 for the root
   int depth = 0;
   uint64_t place = 0;  // among the 2^depth places of its level, from the left
   std::string value, bf;

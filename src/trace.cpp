@@ -583,7 +583,6 @@ void Trace::draw(Picture picture, const std::string& what) {
   facts_ = LessonStep();
   step.number = pictures_;
   fill_from_pass(kind_of(what), &step);
-  step.ids = &ids_;
   step.removed_ids = ids_.forget(step.removed);
   step.what = what;
   step.summary = size_summary(node_count_, picture.root);
@@ -698,6 +697,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     LessonStep words;
     words.kind = StepKind::words;
     words.pass = passes_;
+    words.ids = &ids_;
     words.narration = std::move(caption_);
     caption_.clear();
     if (stream_->format() == TraceFormat::json) stream_->show(words);
@@ -740,7 +740,7 @@ bool Trace::wants_coming() const {
   return false;
 }
 
-void Trace::fill_from_pass(StepKind kind, LessonStep* step) const {
+void Trace::fill_from_pass(StepKind kind, LessonStep* step) {
   step->pass = passes_;
   step->operation = operation_;
   step->choice = choice_;
@@ -748,9 +748,10 @@ void Trace::fill_from_pass(StepKind kind, LessonStep* step) const {
   step->value = value_;
   step->kind = kind;
   step->node_count = node_count_;
+  step->ids = &ids_;
 }
 
-LessonStep Trace::coming_step(StepKind kind) const {
+LessonStep Trace::coming_step(StepKind kind) {
   LessonStep step;
   step.number = pictures_ + 1;
   fill_from_pass(kind, &step);

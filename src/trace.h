@@ -121,9 +121,9 @@ class Trace {
   // Returns true when a view wants to hear of steps before they are told.
   bool wants_coming() const;
   // Sets what `*step`, of `kind`, takes from the pass under way.
-  void fill_from_pass(StepKind kind, LessonStep* step) const;
+  void fill_from_pass(StepKind kind, LessonStep* step);
   // Returns a step of `kind` for the pass under way, before its picture.
-  LessonStep coming_step(StepKind kind) const;
+  LessonStep coming_step(StepKind kind);
   // Returns the tree as it stands, with the pass's fresh nodes and path.
   Picture tree_now() const;
   // Tells the views that want it of `step`, which is coming.

@@ -1,7 +1,9 @@
 #include "avl_tree.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "console.h"
@@ -16,6 +18,37 @@ constexpr size_t kMaxDepth = 128;
 
 // A node's slot number; 0 is no node.
 using Number = uint32_t;
+
+// Returns both links of `n` from one load: the left's number in the low
+// half, the right's in the high half.
+uint64_t both_links(const node& n) {
+  static_assert(offsetof(node, right) == offsetof(node, left) + sizeof(NodeLink),
+                "the links lie side by side");
+  static_assert(sizeof(NodeLink) == sizeof(uint32_t), "a link is its number");
+  uint64_t links = 0;
+  std::memcpy(&links, reinterpret_cast<const char*>(&n) + offsetof(node, left), sizeof links);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  links = links << 32 | links >> 32;
+#endif
+  return links;
+}
+
+// How a descent for `value` compares with `n`: negative where it goes
+// right, 0 at a node holding the value. The empty asm hides that it comes
+// from a comparison, so that the compiler cannot turn the choice of a child
+// below into a branch: the comparison is a coin toss that a branch would
+// mispredict at every other level.
+[[gnu::always_inline]] inline int64_t compared(const node& n, int32_t value) {
+  int64_t difference = int64_t{n.data} - value;
+  __asm__("" : "+r"(difference));
+  return difference;
+}
+
+// The child a descent goes on to from `n` where it compared so: the right
+// one where `difference` is negative, else the left, picked by a shift.
+[[gnu::always_inline]] inline Number child_toward(const node& n, int64_t difference) {
+  return static_cast<Number>(both_links(n) >> ((difference >> 63) & 32));
+}
 
 // The tree's nodes by their slot numbers. The operations below work on the
 // numbers the links hold, with the pool's base in a register, rather than
@@ -401,7 +434,7 @@ node* insert(node* root, int32_t value, const TreeObserver* observer) {
       if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
       path[depth++] = k;
       const node& n = down[k];
-      k = n.data < value ? n.right.number() : n.left.number();
+      k = child_toward(n, compared(n, value));
     }
     report_descent(down, path, 0, depth, 0, value);
   }
@@ -450,14 +483,11 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
     }
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
     node& n = t[k];
-    if (n.data < value) {
+    const int64_t difference = compared(n, value);
+    if (difference != 0) {
       path[depth] = k;
-      went_right[depth++] = true;
-      k = n.right.number();
-    } else if (n.data > value) {
-      path[depth] = k;
-      went_right[depth++] = false;
-      k = n.left.number();
+      went_right[depth++] = difference < 0;
+      k = child_toward(n, difference);
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
@@ -552,15 +582,16 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
   }
   for (Number k = t.number_of(root); k != 0;) {
     const node& n = t[k];
-    if (n.data == value) return &n;
-    k = n.data < value ? n.right.number() : n.left.number();
+    const int64_t difference = compared(n, value);
+    if (difference == 0) return &n;
+    k = child_toward(n, difference);
   }
   return nullptr;
 }
 
 namespace {
 
-// warm_paths(), keeping the ways when `keep`: a test per level that the
+// warm_paths(), keeping the ways when `keep`: two stores per level that the
 // walk without ways does not pay.
 template <bool keep>
 void walk_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
@@ -569,7 +600,6 @@ void walk_paths(const node* root, const int32_t* values, const PathKind* kinds, 
   Number at[kMaxWarmPaths];
   int32_t value[kMaxWarmPaths];
   PathKind kind[kMaxWarmPaths];
-  WarmPath* way[kMaxWarmPaths];  // the insertions' ways, kept as walked
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;
   const Number start = t.number_of(root);
   for (size_t k = 0; k < count; ++k) {
@@ -577,46 +607,49 @@ void walk_paths(const node* root, const int32_t* values, const PathKind* kinds, 
     value[k] = values[k];
     kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;
-    way[k] = ways != nullptr && kinds[k] != PathKind::search ? &ways[k] : nullptr;
-    if (ways != nullptr) {
+    if (keep) {
+      // A search's way is written too, which costs less than a test, and
+      // never used.
       ways[k].depth = 0;
-      ways[k].complete = way[k] != nullptr;
+      ways[k].complete = kinds[k] != PathKind::search;
     }
   }
-  for (bool going = start != 0; going;) {
-    going = false;
+  // A round takes one step on every path still going, so a path's depth is
+  // the round's number; `live` gathers the next steps' numbers, so that none
+  // left is seen once the round is over.
+  for (size_t round = 0, live = start; live != 0; ++round) {
+    live = 0;
+    const bool keeping = keep && round < kMaxWarmDepth;
+    if (keep && round == kMaxWarmDepth) {  // deeper than any AVL tree: not kept
+      for (size_t k = 0; k < count; ++k) ways[k].complete &= at[k] == 0;
+    }
     for (size_t k = 0; k < count; ++k) {
       const Number here = at[k];
       if (here == 0) continue;
-      if (WarmPath* const w = keep ? way[k] : nullptr) {
-        if (w->depth < kMaxWarmDepth) {
-          w->nodes[w->depth++] = here;
-        } else {
-          w->complete = false;
-        }
+      if (keeping) {
+        ways[k].nodes[round] = here;
+        ways[k].depth = round + 1;
       }
       const node& n = t[here];
       // Both children: the descent goes on in one, and on the way back up
       // insertion and deletion read the other's height for the balance.
-      const Number children[2] = {n.left.number(), n.right.number()};
-      __builtin_prefetch(t.address(children[0]));
-      __builtin_prefetch(t.address(children[1]));
-      // The side is chosen without a branch: the comparison is a coin toss
-      // that a branch would mispredict at every other level.
-      Number next = children[n.data < value[k]];
-      if (__builtin_expect(n.data == value[k], 0)) {  // once a path at most
+      __builtin_prefetch(t.address(n.left.number()));
+      __builtin_prefetch(t.address(n.right.number()));
+      const int64_t difference = compared(n, value[k]);
+      Number next = child_toward(n, difference);
+      if (__builtin_expect(difference == 0, 0)) {  // once a path at most
         if (kind[k] == PathKind::search) {
           next = 0;
           if (found != nullptr) found[k] = true;
         } else if (kind[k] == PathKind::deletion) {
           // The successor: one step right, then left all the way, which is
           // where a descent for the smallest value goes.
-          next = children[1];
+          next = n.right.number();
           value[k] = INT32_MIN;
           kind[k] = PathKind::insertion;
         }
       }
-      going |= next != 0;
+      live |= next;
       at[k] = next;
     }
   }

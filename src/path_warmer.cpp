@@ -6,19 +6,32 @@
 
 namespace {
 
-bool is_space(char c) { return is_input_space(static_cast<unsigned char>(c)); }
+// These run for every pass a script sends, so they are inlined: as calls,
+// their entry and exit cost more than the reading.
+[[gnu::always_inline]] inline bool is_space(char c) {
+  return is_input_space(static_cast<unsigned char>(c));
+}
 
-bool is_digit(char c) { return is_input_digit(static_cast<unsigned char>(c)); }
+[[gnu::always_inline]] inline bool is_digit(char c) {
+  return is_input_digit(static_cast<unsigned char>(c));
+}
 
-void skip_space(std::string_view text, size_t* at) {
+[[gnu::always_inline]] inline void skip_space(std::string_view text, size_t* at) {
   while (*at < text.size() && is_space(text[*at])) ++*at;
 }
 
 // Reads a number at `*at` as the console would, but only one that ends
 // before the end of `text`; returns false, for the lookahead to stop, on
 // anything else.
-bool complete_number(std::string_view text, size_t* at, int32_t* value) {
+[[gnu::always_inline]] inline bool complete_number(std::string_view text, size_t* at,
+                                                   int32_t* value) {
   size_t i = *at;
+  // A lone digit, as every menu choice is, needs none of what follows.
+  if (i + 1 < text.size() && is_digit(text[i]) && !is_digit(text[i + 1])) {
+    *value = text[i] - '0';
+    *at = i + 1;
+    return true;
+  }
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   if (i == text.size() || !is_digit(text[i])) return false;
@@ -47,13 +60,20 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   size_t at = 0;
   while (count < max) {
     skip_space(waiting, &at);
-    if (at == waiting.size() || (waiting[at] != 'y' && waiting[at] != 'Y')) break;
-    ++at;
-    skip_space(waiting, &at);
     UpcomingPass& pass = passes[count];
-    if (!complete_number(waiting, &at, &pass.choice) || !takes_value(menu_choice(pass.choice))) {
-      break;
+    // The answer and the choice as a script writes them, "y\n1\n", are
+    // checked in one go; anything else is read step by step.
+    if (at + 4 < waiting.size() && (waiting[at] | 0x20) == 'y' && waiting[at + 1] == '\n' &&
+        is_digit(waiting[at + 2]) && waiting[at + 3] == '\n') {
+      pass.choice = waiting[at + 2] - '0';
+      at += 4;
+    } else {
+      if (at == waiting.size() || (waiting[at] != 'y' && waiting[at] != 'Y')) break;
+      ++at;
+      skip_space(waiting, &at);
+      if (!complete_number(waiting, &at, &pass.choice)) break;
     }
+    if (!takes_value(menu_choice(pass.choice))) break;
     skip_space(waiting, &at);
     if (!complete_number(waiting, &at, &pass.value)) break;
     pass.end = at;
@@ -82,8 +102,11 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
   bool found[kPaths];
   // The ways are kept only past the caches, where a descent waits on each
   // node's miss: in the cache, the check of a way costs more than the
-  // descent it spares.
-  const bool keep_ways = width == kPaths;
+  // descent it spares. A batch of searches needs none.
+  bool keep_ways = false;
+  for (size_t k = 0; width == kPaths && k <= count_ && !keep_ways; ++k) {
+    keep_ways = kinds[k] != PathKind::search;
+  }
   warm_paths(root, values, kinds, count_ + 1, found, keep_ways ? ways_ : nullptr);
   current_ = keep_ways ? 0 : kNone;
   ways_kept_ = keep_ways;

@@ -49,6 +49,14 @@ TEST(Lookahead, RecognizesTheValuesOfWaitingPasses) {
       {"y +2 -0 y -0003 1 ", {0}},  // a choice with a sign and zeros is still 2
       {"\v\f\r y\t1\n5 ", {5}},
       {"y 01 5 y 1 0000000000042 ", {5, 42}},
+      // A script's own form, one answer a line, and near misses of it.
+      {"y\n1\n5\nY\n2\n-6\ny\n3\n\n 7\n", {5, -6, 7}},
+      {"y\n12\n5\ny\n1\n6\n", {}},  // choice 12 has no value
+      {"y\n1\n5\ny\n4\n6\n", {5}},
+      {"y\n1\n5\ny\n1\n", {5}},  // the next value may come later
+      {"y\n1\n5\ny\n1", {5}},
+      {"y\n0\n5\n", {}},
+      {"y\r\n1\r\n5\r\n", {5}},
       {"y 1 2147483647 y 1 -2147483648 ", {2147483647, -2147483647 - 1}},
       // Each of these ends the lookahead where it stands.
       {"y 1 5", {}},                   // the value may go on past the buffer

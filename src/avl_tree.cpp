@@ -267,11 +267,13 @@ enum class Order { pre, in, post };
 // subtree of at most kWarmHeight levels whole, by eight independent
 // stack walks run in turn from the subtrees three levels below its root, so
 // that eight misses overlap; the subtree (at most 2^15 nodes, 512 KiB) then
-// lies in the cache while the walk visits it. Trees of at most kCachedTree
-// nodes (32 MiB) fit the last-level cache, where the extra pass costs more
-// than it saves, and are walked without it.
+// lies in the cache while the walk visits it. That pays even where the
+// tree fits the last-level cache, whose every hit still costs some 50
+// cycles; trees of at most kCachedTree nodes (4 MiB) are walked without it,
+// since they come mostly from the nearer caches, where the extra pass costs
+// more than it saves.
 constexpr int32_t kWarmHeight = 14;
-constexpr size_t kCachedTree = size_t{1} << 21;
+constexpr size_t kCachedTree = size_t{1} << 18;
 constexpr int kWarmLanes = 8;
 // Deep enough for a subtree of height kWarmHeight less three levels: a
 // stack walk holds at most one pending child per level.

@@ -459,8 +459,7 @@ node* insert_along(node* root, int32_t value, const WarmPath& way) {
   bool same = t.number_of(root) == path[0];
   for (size_t i = 0; i < depth && same; ++i) {
     const node& n = t[path[i]];
-    const Number next = n.data < value ? n.right.number() : n.left.number();
-    same = next == (i + 1 < depth ? path[i + 1] : 0);
+    same = child_toward(n, compared(n, value)) == (i + 1 < depth ? path[i + 1] : 0);
   }
   if (!same) return insert(root, value);  // an operation before it changed the way
   node* const leaf = create(value);
@@ -533,11 +532,10 @@ node* delete_along(node* root, int32_t value, const WarmPath& way) {
   for (size_t i = 0; i <= last; ++i) {
     const node& n = t[w[i]];
     const Number next = i < last ? w[i + 1] : 0;
-    if (n.data != sought) {
-      went_right[i] = n.data < sought;
-      if ((went_right[i] ? n.right.number() : n.left.number()) != next) {
-        return deleteNode(root, value);
-      }
+    const int64_t difference = compared(n, sought);
+    if (difference != 0) {
+      went_right[i] = difference < 0;
+      if (child_toward(n, difference) != next) return deleteNode(root, value);
       continue;
     }
     if (n.right.number() == 0) {

@@ -100,11 +100,12 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
   bool found[kPaths];
-  // The ways are kept only past the caches, where a descent waits on each
-  // node's miss: in the cache, the check of a way costs more than the
-  // descent it spares. A batch of searches needs none.
+  // The ways of insertions and deletions are kept: checking one costs no
+  // more than the descent it spares, and its loads overlap where the
+  // descent's wait on one another, even on a tree in the cache. A batch of
+  // searches needs none.
   bool keep_ways = false;
-  for (size_t k = 0; width == kPaths && k <= count_ && !keep_ways; ++k) {
+  for (size_t k = 0; k <= count_ && !keep_ways; ++k) {
     keep_ways = kinds[k] != PathKind::search;
   }
   warm_paths(root, values, kinds, count_ + 1, found, keep_ways ? ways_ : nullptr);

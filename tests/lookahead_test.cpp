@@ -203,7 +203,8 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
       } else {
         // Signs and leading zeros now and then, which the reads take too.
         const char* signs[] = {"", "", "-", "-", "+", "-00", "\t0"};
-        input += std::to_string(1 + pick(3)) + " " + signs[pick(7)] + std::to_string(pick(1001));
+        input += std::to_string(1 + pick(3)) + (pick(2) ? " " : "\n") + signs[pick(7)] +
+                 std::to_string(pick(1001));
       }
       input += pick(2) ? " y\n" : "\nY ";
     }
@@ -251,9 +252,9 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
 
 TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
   // Past PathWarmer::kLargeTree nodes the lookahead walks 64 paths, not 16,
-  // and insertions and deletions start from the ways it found: a batch of
-  // inserts, deletes and searches on such a tree gives the same bytes and
-  // the same tree, shape included, with it as without it.
+  // so a batch holds more insertions and deletions that start from the ways
+  // it found: a batch of inserts, deletes and searches on such a tree gives
+  // the same bytes and the same tree, shape included, with it as without it.
   std::mt19937 rng(9);
   std::string input;
   for (int pass = 0; pass < 3000; ++pass) {

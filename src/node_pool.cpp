@@ -206,13 +206,9 @@ bool NodePool::take_memory(size_t size) noexcept {
     ++refused_requests_;
     return false;
   }
-  // A small pool fills its 2 MiB page by page, since a huge page now would
-  // count 2 MiB for a stretch that may hold a few nodes, and moves it onto a
-  // huge page when full; a large one faults the huge page at once.
-  chunk_faulted_huge_ = size == kChunkSize && huge_pages_ &&
-                        fresh_ - range_ >= static_cast<ptrdiff_t>(kHugeAtOnceAfter);
-  if (size == kChunkSize)
-    madvise(usable_end_, size, chunk_faulted_huge_ ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  // Filled page by page until it is full: a huge page now would count 2 MiB
+  // for a stretch that may hold a few nodes.
+  if (size == kChunkSize) madvise(usable_end_, size, MADV_NOHUGEPAGE);
   ASAN_POISON_MEMORY_REGION(usable_end_, size);
   usable_end_ += size;
   return true;
@@ -249,7 +245,7 @@ bool NodePool::take_page_after_refusal() noexcept {
 }
 
 void NodePool::finish_chunk(char* chunk) noexcept {
-  if (!huge_pages_ || chunk_faulted_huge_) return;
+  if (!huge_pages_) return;
   // The full 2 MiB goes onto one huge page now, where the kernel can
   // (MADV_COLLAPSE, Linux 6.1 and later); elsewhere the advice lets it do so
   // in its own time. Both are hints: where huge pages are off, nothing changes.
@@ -272,8 +268,7 @@ bool NodePool::extend_fresh() noexcept {
     whole_chunk_ = chunk_offset(usable_end_) == 0 &&
                    usable_end_ - fresh_end_ == static_cast<ptrdiff_t>(kChunkSize);
   }
-  const size_t step = std::min(chunk_faulted_huge_ && whole_chunk_ ? kChunkSize : kTouchStep,
-                               static_cast<size_t>(usable_end_ - fresh_end_));
+  const size_t step = std::min(kTouchStep, static_cast<size_t>(usable_end_ - fresh_end_));
   // A hint: if the kernel declines, the pages fault in one by one instead.
   madvise(fresh_end_, step, kPopulate);
   fresh_end_ += step;

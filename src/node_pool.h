@@ -73,9 +73,6 @@ class NodePool {
   static constexpr size_t kChunkSize = size_t{2} << 20;
   // Slot numbers are 32 bits, even, and 0 is no slot.
   static constexpr uint64_t kMaxSlots = (uint64_t{1} << 31) - 1;
-  // Past this many bytes of slots handed out, each new 2 MiB is faulted in
-  // as one huge page, costing at most this much more than the slots in use.
-  static constexpr size_t kHugeAtOnceAfter = size_t{64} << 20;
 
   constexpr NodePool() = default;
   // Gives the memory back; requires every slot to have been given back.
@@ -166,11 +163,10 @@ class NodePool {
   char* fresh_ = nullptr;      // the next never-used slot
   char* fresh_end_ = nullptr;  // the end of the faulted-in part of the usable memory
   char* usable_end_ = nullptr;
-  char* range_ = nullptr;            // where the first slot lies; 2 MiB-aligned
-  char* range_end_ = nullptr;        // past every slot number's place (or the smaller reservation)
-  bool reserved_ = false;            // whether [range_, range_end_) is reserved by the pool
-  bool whole_chunk_ = false;         // the 2 MiB being filled was made usable in one piece
-  bool chunk_faulted_huge_ = false;  // ... and faulted in as one huge page
+  char* range_ = nullptr;      // where the first slot lies; 2 MiB-aligned
+  char* range_end_ = nullptr;  // past every slot number's place (or the smaller reservation)
+  bool reserved_ = false;      // whether [range_, range_end_) is reserved by the pool
+  bool whole_chunk_ = false;   // the 2 MiB being filled was made usable in one piece
   SlotRange slots_;
   uint64_t max_slots_ = kMaxSlots;
   size_t in_use_ = 0;

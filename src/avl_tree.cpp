@@ -50,6 +50,15 @@ uint64_t both_links(const node& n) {
   return static_cast<Number>(both_links(n) >> ((difference >> 63) & 32));
 }
 
+// Links `child` below `n` on the side child_toward() takes, by a shift too.
+[[gnu::always_inline]] inline void set_child_toward(node& n, int64_t difference, Number child) {
+  const unsigned shift = static_cast<unsigned>((difference >> 63) & 32);
+  const uint64_t links =
+      (both_links(n) & ~(uint64_t{0xffffffff} << shift)) | (uint64_t{child} << shift);
+  n.left.set_number(static_cast<Number>(links));
+  n.right.set_number(static_cast<Number>(links >> 32));
+}
+
 // The tree's nodes by their slot numbers. The operations below work on the
 // numbers the links hold, with the pool's base in a register, rather than
 // turning every link into a pointer and back.
@@ -204,19 +213,20 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
     const Number before = path[--depth];
     Number k = before;
     node& n = t[k];
-    if (n.data < value) {
-      n.right.set_number(child);
-      if (t.balance(n) == -2) {
+    // The link is set without a branch on the side, a coin toss; only an
+    // imbalance, rare, branches on it. Equal values go left.
+    const int64_t difference = compared(n, value);
+    set_child_toward(n, difference, child);
+    const int32_t too_heavy = difference < 0 ? -2 : 2;
+    if (__builtin_expect(t.balance(n) == too_heavy, 0)) {
+      if (difference < 0) {
         // The side the value took at the child decides single or double.
         const bool went_left = !(t[child].data < value);
         report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
                          went_left);
         if (went_left) n.right.set_number(turn_right(t, child));
         k = turn_left(t, k);
-      }
-    } else {
-      n.left.set_number(child);  // Equal values go left.
-      if (t.balance(n) == 2) {
+      } else {
         const bool went_left = value <= t[child].data;
         report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
                          !went_left);

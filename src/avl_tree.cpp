@@ -205,10 +205,13 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 // of the path an insertion's descent finds (the whole path, from the root),
 // then walks back up: rebalances, refreshes the heights, and returns the new
 // root. Once a subtree keeps its root and its height, nothing above it
-// changes.
+// changes: `*top` is set to the depth of the highest node whose links it may
+// have written (0 where the root may have changed).
 [[gnu::always_inline]] inline node* link_leaf(const TreeNodes& t, node* root, int32_t value,
-                                              const Number* path, size_t depth, node* leaf) {
+                                              const Number* path, size_t depth, node* leaf,
+                                              size_t* top) {
   Number child = t.number_of(leaf);
+  *top = 0;
   while (depth > 0) {
     const Number before = path[--depth];
     Number k = before;
@@ -234,10 +237,13 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
         k = turn_right(t, k);
       }
     }
-    node& top = t[k];
-    const int32_t ht = t.height(top);
-    if (k == before && top.ht == ht) return root;
-    top.ht = ht;
+    node& top_node = t[k];
+    const int32_t ht = t.height(top_node);
+    if (k == before && top_node.ht == ht) {
+      *top = depth;
+      return root;
+    }
+    top_node.ht = ht;
     child = k;
   }
   return &t[child];
@@ -246,10 +252,11 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 // Links `child` in place of the node that left, below path[depth - 1] on
 // the side `went_right[depth - 1]` tells, then walks back up as insert does:
 // rebalances, refreshes the heights, and returns the new root, stopping
-// where a subtree keeps its root and its height.
+// where a subtree keeps its root and its height (`*top` as link_leaf's).
 [[gnu::always_inline]] inline node* link_in_place(const TreeNodes& t, node* root,
                                                   const Number* path, const bool* went_right,
-                                                  size_t depth, Number child) {
+                                                  size_t depth, Number child, size_t* top) {
+  *top = 0;
   while (depth > 0) {
     const Number before = path[--depth];
     Number k = before;
@@ -261,10 +268,13 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
       n.left.set_number(child);
       if (t.balance(n) == -2) k = repair_right_heavy(t, k);
     }
-    node& top = t[k];
-    const int32_t ht = t.height(top);
-    if (k == before && top.ht == ht) return root;
-    top.ht = ht;
+    node& top_node = t[k];
+    const int32_t ht = t.height(top_node);
+    if (k == before && top_node.ht == ht) {
+      *top = depth;
+      return root;
+    }
+    top_node.ht = ht;
     child = k;
   }
   return t.pointer(child);
@@ -454,27 +464,39 @@ node* insert(node* root, int32_t value, const TreeObserver* observer) {
     leaf = create(value, observer);
     if (leaf == nullptr) return root;
   }
-  return link_leaf(TreeNodes(observer), root, value, path, depth, leaf);
+  size_t top = 0;
+  return link_leaf(TreeNodes(observer), root, value, path, depth, leaf, &top);
 }
 
-node* insert_along(node* root, int32_t value, const WarmPath& way) {
-  if (!way.complete || way.depth == 0 || root == nullptr) return insert(root, value);
-  // The way is checked against the tree as it is now, node by node: the
-  // root, and at each node the side the value takes and the child there.
-  // The nodes' places are known beforehand, so their loads overlap, where
-  // a descent must wait for each node before it can fetch the next.
+node* insert_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
+  if (!way.complete || way.depth == 0 || root == nullptr) {
+    changes.shallowest = 0;
+    return insert(root, value);
+  }
+  // The way is checked against the tree as it is now, node by node, from
+  // the depth the tree may have changed at (the root, if there): at each
+  // node the side the value takes and the child there. The nodes' places
+  // are known beforehand, so their loads overlap, where a descent must wait
+  // for each node before it can fetch the next.
   const TreeNodes t;
   const Number* const path = way.nodes;
   const size_t depth = way.depth;
-  bool same = t.number_of(root) == path[0];
-  for (size_t i = 0; i < depth && same; ++i) {
+  const size_t from = changes.shallowest;
+  bool same = from > 0 || t.number_of(root) == path[0];
+  for (size_t i = from; i < depth && same; ++i) {
     const node& n = t[path[i]];
     same = child_toward(n, compared(n, value)) == (i + 1 < depth ? path[i + 1] : 0);
   }
-  if (!same) return insert(root, value);  // an operation before it changed the way
+  if (!same) {  // an operation before it changed the way
+    changes.shallowest = 0;
+    return insert(root, value);
+  }
   node* const leaf = create(value);
   if (leaf == nullptr) return root;
-  return link_leaf(t, root, value, path, depth, leaf);
+  size_t top = 0;
+  node* const new_root = link_leaf(t, root, value, path, depth, leaf, &top);
+  changes.shallowest = std::min(changes.shallowest, top);
+  return new_root;
 }
 
 node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
@@ -521,15 +543,25 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
       break;
     }
   }
-  return link_in_place(t, root, path, went_right, depth, child);
+  size_t top = 0;
+  return link_in_place(t, root, path, went_right, depth, child, &top);
 }
 
-node* delete_along(node* root, int32_t value, const WarmPath& way) {
-  if (!way.complete || way.depth == 0 || root == nullptr) return deleteNode(root, value);
+node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
+  // Where the way does not hold, deleteNode descends again, and may change
+  // the tree anywhere.
+  const auto descend = [&]() {
+    changes.shallowest = 0;
+    return deleteNode(root, value);
+  };
+  if (!way.complete || way.depth == 0 || root == nullptr) return descend();
   const TreeNodes t;
   const Number* const w = way.nodes;
   const size_t last = way.depth - 1;
-  if (t.number_of(root) != w[0]) return deleteNode(root, value);
+  // Above `from` the way is the tree's as the walk saw it; from there down
+  // each node is checked.
+  const size_t from = changes.shallowest;
+  if (from == 0 && t.number_of(root) != w[0]) return descend();
   // The deletion's own choices are made along the way, without a change:
   // where each node is still linked to the next as the walk found it, the
   // way is the deletion's path, and it is carried out as deleteNode does;
@@ -545,31 +577,32 @@ node* delete_along(node* root, int32_t value, const WarmPath& way) {
     const int64_t difference = compared(n, sought);
     if (difference != 0) {
       went_right[i] = difference < 0;
-      if (child_toward(n, difference) != next) return deleteNode(root, value);
+      if (i >= from && child_toward(n, difference) != next) return descend();
       continue;
     }
     if (n.right.number() == 0) {
       leaves = i;
       break;
     }
-    if (copies != kMaxWarmDepth || next != n.right.number()) return deleteNode(root, value);
+    if (copies != kMaxWarmDepth || (i >= from && next != n.right.number())) return descend();
     // The successor: right once, then left to a node with no left child.
-    for (size_t j = i + 1; j < last; ++j) {
-      if (t[w[j]].left.number() != w[j + 1]) return deleteNode(root, value);
+    for (size_t j = std::max(i + 1, from); j < last; ++j) {
+      if (t[w[j]].left.number() != w[j + 1]) return descend();
     }
-    if (t[w[last]].left.number() != 0) return deleteNode(root, value);
+    if (last >= from && t[w[last]].left.number() != 0) return descend();
     copies = i;
     went_right[i] = true;
     sought = t[w[last]].data;
   }
-  if (leaves == kMaxWarmDepth) {
-    return copies == kMaxWarmDepth ? root : deleteNode(root, value);  // not stored
-  }
+  if (leaves == kMaxWarmDepth) return copies == kMaxWarmDepth ? root : descend();  // not stored
   if (copies != kMaxWarmDepth) t[w[copies]].data = sought;
   node& gone = t[w[leaves]];
   const Number child = gone.left.number();
   node_pool().release(&gone);
-  return link_in_place(t, root, w, went_right, leaves, child);
+  size_t top = 0;
+  node* const new_root = link_in_place(t, root, w, went_right, leaves, child, &top);
+  changes.shallowest = std::min({changes.shallowest, top, copies});
+  return new_root;
 }
 
 const node* search(const node* root, int32_t value, const TreeObserver* observer) {

@@ -119,15 +119,26 @@ struct WarmPath {
 void warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
                 bool* found = nullptr, WarmPath* ways = nullptr);
 
+// How high up the tree changed since a warm_paths() walk: no node above
+// depth `shallowest` (the root's is 0) has had a link or its value written
+// since, so every way's part above it is still the tree's, and only the
+// part from there down needs checking. insert_along() and delete_along()
+// lower it for what they change; anything else that changes the tree after
+// the walk must set it to 0.
+struct WalkChanges {
+  size_t shallowest = kMaxWarmDepth;
+};
+
 // Does what insert(n, value) does, with every byte, shape and height the
-// same, starting from `way`, the way a warm_paths() walk went for `value`:
-// checked against the tree as it is now, it spares the descent where
-// nothing changed it since, and insert() descends again where something did.
-node* insert_along(node* n, int32_t value, const WarmPath& way);
+// same, starting from `way`, the way a warm_paths() walk went for `value`,
+// with `changes` since that walk: checked against the tree as it is now, it
+// spares the descent where nothing changed it since, and insert() descends
+// again where something did.
+node* insert_along(node* n, int32_t value, const WarmPath& way, WalkChanges& changes);
 
 // Does what deleteNode(n, value) does, in the same way, from a deletion's
 // `way`.
-node* delete_along(node* n, int32_t value, const WarmPath& way);
+node* delete_along(node* n, int32_t value, const WarmPath& way, WalkChanges& changes);
 
 // Write the subtree's values to the console, each followed by one blank, in
 // in-order, pre-order and post-order. An empty tree writes nothing. The

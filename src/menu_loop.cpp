@@ -75,14 +75,14 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         if (pass.value_read) {
           // The way the lookahead's walk found, when nobody watches the descent.
           const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
-          root = way != nullptr ? insert_along(root, pass.value, *way)
+          root = way != nullptr ? insert_along(root, pass.value, *way, warmer.changes())
                                 : insert(root, pass.value, hooks.tree);
         }
         break;
       case MenuChoice::remove:
         if (pass.value_read) {
           const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
-          root = way != nullptr ? delete_along(root, pass.value, *way)
+          root = way != nullptr ? delete_along(root, pass.value, *way, warmer.changes())
                                 : deleteNode(root, pass.value, hooks.tree);
         }
         break;

@@ -109,6 +109,7 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     keep_ways = kinds[k] != PathKind::search;
   }
   warm_paths(root, values, kinds, count_ + 1, found, keep_ways ? ways_ : nullptr);
+  changes_ = WalkChanges{};
   current_ = keep_ways ? 0 : kNone;
   ways_kept_ = keep_ways;
   // A search's answer holds while nothing before it in the batch changed

@@ -77,9 +77,18 @@ class PathWarmer {
   // Returns the way the walk found for the operation under way, the last
   // given to before_operation() or taken by take_pass(), when it is an
   // insertion or a deletion; else nullptr.
-  const WarmPath* current_way() const {
-    return current_ != kNone && ways_[current_].complete ? &ways_[current_] : nullptr;
+  // An operation without a way changes the tree where the ways do not
+  // know, so from then on every way is checked whole.
+  const WarmPath* current_way() {
+    if (current_ == kNone) return nullptr;
+    if (ways_[current_].complete) return &ways_[current_];
+    changes_.shallowest = 0;
+    return nullptr;
   }
+
+  // What the batch's operations changed since the walk, for insert_along()
+  // and delete_along() to read and lower.
+  WalkChanges& changes() { return changes_; }
 
  private:
   static constexpr size_t kNone = kPaths;
@@ -90,6 +99,7 @@ class PathWarmer {
   // before_operation(), [k] that of passes_[k - 1].
   WarmPath ways_[kPaths];
   size_t current_ = kNone;  // which of them the operation under way has
+  WalkChanges changes_;
   bool ways_kept_ = false;  // for the batch under way
 };
 

@@ -2,7 +2,8 @@
 // every pass the tree must keep its invariants and hold exactly what a
 // std::multiset fed the same operations holds; a traversal must write exactly
 // its values; the trace must hold nothing that acts on a terminal. The same input through the plain
-// dialogue, with neither trace nor lookahead, must write the same bytes.
+// dialogue, with neither trace nor lookahead, must write the same bytes, and
+// so must the untraced dialogue with the lookahead.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -141,6 +142,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (written_by(preorder, plain_root) != written_by(preorder, root)) {
     fail("the plain dialogue leaves another tree");
   }
+
+  // Untraced, the lookahead also answers searches from its walk and runs
+  // insertions and deletions along the ways it found: the same again.
+  std::string ahead_output;
+  node* ahead_root = nullptr;
+  int ahead_status;
+  {
+    Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &ahead_output);
+    ConsoleScope scope(memory);
+    ahead_status = menu_loop(ahead_root, MenuHooks{}, true);
+  }
+  if (ahead_status != status || ahead_output != output) fail("the untraced dialogue differs");
+  // In pre-order, the values give the shape: a node's left subtree holds
+  // what is not greater than it.
+  if (written_by(preorder, ahead_root) != written_by(preorder, root)) {
+    fail("the untraced dialogue leaves another tree");
+  }
+  if (!tree_fault(ahead_root).empty()) fail("tree invariant broken untraced");
+  destroy_tree(ahead_root);
   destroy_tree(plain_root);
   destroy_tree(root);
   if (node_pool().in_use() != 0) fail("a node was not given back");

@@ -2,7 +2,6 @@
 
 #include "console.h"
 #include "digit_run.h"
-#include "node_pool.h"
 
 namespace {
 
@@ -86,8 +85,7 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
                                   std::string_view waiting) {
   current_ = kNone;
   if (waiting.empty()) return;
-  const size_t width = node_pool().in_use() > kLargeTree ? kPaths : kPathsInCache;
-  count_ = upcoming_passes(waiting, passes_, width - 1);
+  count_ = upcoming_passes(waiting, passes_, kPaths - 1);
   next_ = 0;
   int32_t values[kPaths];
   PathKind kinds[kPaths]{};  // zeroed for the analyzer, which loses count of what is set

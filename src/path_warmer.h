@@ -48,11 +48,9 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
 class PathWarmer {
  public:
   // Operations whose paths are walked together: the current one and those
-  // waiting behind it; more once the tree has outgrown the caches, where
-  // more misses can overlap.
+  // waiting behind it. As many on a tree in the cache as on one past it:
+  // the walk's hits in the outer caches overlap as its misses do.
   static constexpr size_t kPaths = kMaxWarmPaths;
-  static constexpr size_t kPathsInCache = 16;
-  static constexpr size_t kLargeTree = size_t{1} << 20;  // nodes: 16 MiB of them
 
   // Called before the operation of `choice` (insert, delete or search) on `value`
   // in the tree `root`, with the input waiting after that value, when the

@@ -250,11 +250,12 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
   }
 }
 
-TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
-  // Past PathWarmer::kLargeTree nodes the lookahead walks 64 paths, not 16,
-  // so a batch holds more insertions and deletions that start from the ways
-  // it found: a batch of inserts, deletes and searches on such a tree gives
-  // the same bytes and the same tree, shape included, with it as without it.
+TEST(Lookahead, OnATreePastTheCachesItChangesNothing) {
+  // On a tree past the last-level cache (2^20 nodes, 16 MiB), as deep as a
+  // test can afford, batches of 64 inserts, deletes and searches, which
+  // start from the ways the walk found, give the same bytes and the same
+  // tree, shape included, with the lookahead as without it.
+  constexpr int32_t kLargeTree = int32_t{1} << 20;
   std::mt19937 rng(9);
   std::string input;
   for (int pass = 0; pass < 3000; ++pass) {
@@ -272,7 +273,7 @@ TEST(Lookahead, OnATreePastTheCachesItWalksMorePathsAndChangesNothing) {
   std::vector<int32_t> trees[2];
   for (int with = 0; with < 2; ++with) {
     node* root = nullptr;
-    for (int32_t v = 0; v < static_cast<int32_t>(PathWarmer::kLargeTree) + 1000; ++v) {
+    for (int32_t v = 0; v < kLargeTree + 1000; ++v) {
       root = insert(root, 4 * v);
     }
     {

@@ -129,39 +129,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (status == 1 && output.size() < 21) fail("exit without the termination line");
 
   // The plain dialogue, with neither the trace nor the lookahead, must say
-  // the same and leave the same tree.
-  std::string plain_output;
-  node* plain_root = nullptr;
-  int plain_status;
-  {
-    Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &plain_output);
-    ConsoleScope scope(memory);
-    plain_status = menu_loop(plain_root, MenuHooks{}, false);
+  // the same and leave the same tree; so must the untraced one with the
+  // lookahead, which also answers searches from its walk and runs
+  // insertions and deletions along the ways it found.
+  for (const bool lookahead : {false, true}) {
+    std::string untraced_output;
+    node* untraced_root = nullptr;
+    int untraced_status;
+    {
+      Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &untraced_output);
+      ConsoleScope scope(memory);
+      untraced_status = menu_loop(untraced_root, MenuHooks{}, lookahead);
+    }
+    if (untraced_status != status || untraced_output != output) {
+      fail(lookahead ? "the untraced dialogue differs" : "the plain dialogue differs");
+    }
+    // In pre-order, the values give the shape: a node's left subtree holds
+    // what is not greater than it.
+    if (written_by(preorder, untraced_root) != written_by(preorder, root)) {
+      fail(lookahead ? "the untraced dialogue leaves another tree"
+                     : "the plain dialogue leaves another tree");
+    }
+    if (!tree_fault(untraced_root).empty()) fail("tree invariant broken untraced");
+    destroy_tree(untraced_root);
   }
-  if (plain_status != status || plain_output != output) fail("the plain dialogue differs");
-  if (written_by(preorder, plain_root) != written_by(preorder, root)) {
-    fail("the plain dialogue leaves another tree");
-  }
-
-  // Untraced, the lookahead also answers searches from its walk and runs
-  // insertions and deletions along the ways it found: the same again.
-  std::string ahead_output;
-  node* ahead_root = nullptr;
-  int ahead_status;
-  {
-    Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &ahead_output);
-    ConsoleScope scope(memory);
-    ahead_status = menu_loop(ahead_root, MenuHooks{}, true);
-  }
-  if (ahead_status != status || ahead_output != output) fail("the untraced dialogue differs");
-  // In pre-order, the values give the shape: a node's left subtree holds
-  // what is not greater than it.
-  if (written_by(preorder, ahead_root) != written_by(preorder, root)) {
-    fail("the untraced dialogue leaves another tree");
-  }
-  if (!tree_fault(ahead_root).empty()) fail("tree invariant broken untraced");
-  destroy_tree(ahead_root);
-  destroy_tree(plain_root);
   destroy_tree(root);
   if (node_pool().in_use() != 0) fail("a node was not given back");
   return 0;

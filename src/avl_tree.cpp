@@ -207,8 +207,9 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 // root. Once a subtree keeps its root and its height, nothing above it
 // changes: `*top` is set to the depth of the highest node whose links it may
 // have written (0 where the root may have changed).
+template <typename Path>
 [[gnu::always_inline]] inline node* link_leaf(const TreeNodes& t, node* root, int32_t value,
-                                              const Number* path, size_t depth, node* leaf,
+                                              const Path& path, size_t depth, node* leaf,
                                               size_t* top) {
   Number child = t.number_of(leaf);
   *top = 0;
@@ -250,18 +251,20 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
 }
 
 // Links `child` in place of the node that left, below path[depth - 1] on
-// the side `went_right[depth - 1]` tells, then walks back up as insert does:
+// the side `went_right(depth - 1)` tells, then walks back up as insert does:
 // rebalances, refreshes the heights, and returns the new root, stopping
 // where a subtree keeps its root and its height (`*top` as link_leaf's).
-[[gnu::always_inline]] inline node* link_in_place(const TreeNodes& t, node* root,
-                                                  const Number* path, const bool* went_right,
-                                                  size_t depth, Number child, size_t* top) {
+// went_right(d) is asked before node path[d] is written.
+template <typename Path, typename WentRight>
+[[gnu::always_inline]] inline node* link_in_place(const TreeNodes& t, node* root, const Path& path,
+                                                  const WentRight& went_right, size_t depth,
+                                                  Number child, size_t* top) {
   *top = 0;
   while (depth > 0) {
     const Number before = path[--depth];
     Number k = before;
     node& n = t[k];
-    if (went_right[depth]) {
+    if (went_right(depth)) {
       n.right.set_number(child);
       if (t.balance(n) == 2) k = repair_left_heavy(t, k);
     } else {
@@ -279,6 +282,16 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
   }
   return t.pointer(child);
 }
+
+// The way of one path of a WarmWays, read down its column.
+class WayColumn {
+ public:
+  WayColumn(const WarmWays& ways, size_t path) : first_(&ways.nodes[0][path]) {}
+  Number operator[](size_t depth) const { return first_[depth * kMaxWarmPaths]; }
+
+ private:
+  const Number* first_;
+};
 
 enum class Order { pre, in, post };
 
@@ -469,7 +482,8 @@ node* insert(node* root, int32_t value, const TreeObserver* observer) {
 }
 
 node* insert_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
-  if (!way.complete || way.depth == 0 || root == nullptr) {
+  const WarmWays& ways = *way.ways;
+  if (ways.rows == 0 || root == nullptr) {
     changes.shallowest = 0;
     return insert(root, value);
   }
@@ -477,17 +491,27 @@ node* insert_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
   // the depth the tree may have changed at (the root, if there): at each
   // node the side the value takes and the child there. The nodes' places
   // are known beforehand, so their loads overlap, where a descent must wait
-  // for each node before it can fetch the next.
+  // for each node before it can fetch the next. Above that depth the way is
+  // the tree's as the walk saw it; where it ended there, it is the whole way.
   const TreeNodes t;
-  const Number* const path = way.nodes;
-  const size_t depth = way.depth;
-  const size_t from = changes.shallowest;
+  const WayColumn path(ways, way.path);
+  const size_t from = std::min(changes.shallowest, ways.rows - 1);
   bool same = from > 0 || t.number_of(root) == path[0];
-  for (size_t i = from; i < depth && same; ++i) {
-    const node& n = t[path[i]];
-    same = child_toward(n, compared(n, value)) == (i + 1 < depth ? path[i + 1] : 0);
+  size_t depth = from;
+  if (path[from] == 0) {
+    while (depth > 0 && path[depth - 1] == 0) --depth;
+  } else {
+    for (; same; ++depth) {
+      const node& n = t[path[depth]];
+      const Number next = path[depth + 1];
+      same = child_toward(n, compared(n, value)) == next;
+      if (next == 0) {
+        ++depth;
+        break;
+      }
+    }
   }
-  if (!same) {  // an operation before it changed the way
+  if (!same || depth == 0) {  // an operation before it changed the way
     changes.shallowest = 0;
     return insert(root, value);
   }
@@ -544,7 +568,8 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
     }
   }
   size_t top = 0;
-  return link_in_place(t, root, path, went_right, depth, child, &top);
+  return link_in_place(
+      t, root, path, [&went_right](size_t d) { return went_right[d]; }, depth, child, &top);
 }
 
 node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
@@ -554,53 +579,60 @@ node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
     changes.shallowest = 0;
     return deleteNode(root, value);
   };
-  if (!way.complete || way.depth == 0 || root == nullptr) return descend();
+  const WarmWays& ways = *way.ways;
+  if (ways.rows == 0 || root == nullptr) return descend();
   const TreeNodes t;
-  const Number* const w = way.nodes;
-  const size_t last = way.depth - 1;
+  const WayColumn w(ways, way.path);
   // Above `from` the way is the tree's as the walk saw it; from there down
-  // each node is checked.
-  const size_t from = changes.shallowest;
+  // each node is checked. Above where the walk met the value, too, every
+  // node only passes the descent on, so the deletion's own choices start at
+  // the higher of the two.
+  const size_t from = std::min(changes.shallowest, ways.rows - 1);
   if (from == 0 && t.number_of(root) != w[0]) return descend();
+  const size_t start = std::min<size_t>(from, ways.matched[way.path]);
+  if (w[start] == 0) return root;  // the way ended above `from`: not stored
   // The deletion's own choices are made along the way, without a change:
   // where each node is still linked to the next as the walk found it, the
   // way is the deletion's path, and it is carried out as deleteNode does;
   // else (or at a second successor's copy, which the way does not reach)
   // deleteNode descends again.
-  bool went_right[kMaxWarmDepth];
   size_t copies = kMaxWarmDepth;  // the node that takes its successor's value
   size_t leaves = kMaxWarmDepth;  // the node that leaves
   int32_t sought = value;
-  for (size_t i = 0; i <= last; ++i) {
+  for (size_t i = start; leaves == kMaxWarmDepth; ++i) {
     const node& n = t[w[i]];
-    const Number next = i < last ? w[i + 1] : 0;
+    const Number next = w[i + 1];
     const int64_t difference = compared(n, sought);
     if (difference != 0) {
-      went_right[i] = difference < 0;
       if (i >= from && child_toward(n, difference) != next) return descend();
+      if (next == 0) return copies == kMaxWarmDepth ? root : descend();  // not stored
       continue;
     }
     if (n.right.number() == 0) {
       leaves = i;
-      break;
+      continue;
     }
     if (copies != kMaxWarmDepth || (i >= from && next != n.right.number())) return descend();
     // The successor: right once, then left to a node with no left child.
+    size_t last = i + 1;  // the way's last node
+    while (w[last + 1] != 0) ++last;
     for (size_t j = std::max(i + 1, from); j < last; ++j) {
       if (t[w[j]].left.number() != w[j + 1]) return descend();
     }
     if (last >= from && t[w[last]].left.number() != 0) return descend();
     copies = i;
-    went_right[i] = true;
     sought = t[w[last]].data;
   }
-  if (leaves == kMaxWarmDepth) return copies == kMaxWarmDepth ? root : descend();  // not stored
   if (copies != kMaxWarmDepth) t[w[copies]].data = sought;
   node& gone = t[w[leaves]];
   const Number child = gone.left.number();
   node_pool().release(&gone);
   size_t top = 0;
-  node* const new_root = link_in_place(t, root, w, went_right, leaves, child, &top);
+  // Every node above the one that leaves is linked to the next on the way:
+  // its side is the one that holds it.
+  node* const new_root = link_in_place(
+      t, root, w, [&t, &w](size_t d) { return t[w[d]].right.number() == w[d + 1]; }, leaves, child,
+      &top);
   changes.shallowest = std::min({changes.shallowest, top, copies});
   return new_root;
 }
@@ -634,79 +666,89 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
 
 namespace {
 
-// warm_paths(), keeping the ways when `keep`: two stores per level that the
-// walk without ways does not pay.
-template <bool keep>
-void walk_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found, WarmPath* ways) {
+// The side a descent for a value takes at `n` where it compared so, as an
+// index: 1 for the right child where `difference` is negative, else 0.
+[[gnu::always_inline]] inline size_t side_toward(int64_t difference) {
+  return static_cast<size_t>(static_cast<uint64_t>(difference) >> 63);
+}
+
+// The child on `side` (0 left, 1 right), read by its place in the node: an
+// indexed load, which the compiler cannot turn back into a branch on the
+// comparison. Where the walk needs both links anyway, this costs less than
+// child_toward()'s shift.
+[[gnu::always_inline]] inline Number child_on(const node& n, size_t side) {
+  Number child = 0;
+  std::memcpy(&child,
+              reinterpret_cast<const char*>(&n) + offsetof(node, left) + side * sizeof(NodeLink),
+              sizeof child);
+  return child;
+}
+
+}  // namespace
+
+bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
+                bool* found, WarmWays* ways) {
+  WarmWays scratch;
+  WarmWays& w = ways != nullptr ? *ways : scratch;
+  w.rows = 0;
   const TreeNodes t;
-  Number at[kMaxWarmPaths];
   int32_t value[kMaxWarmPaths];
   PathKind kind[kMaxWarmPaths];
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;
   const Number start = t.number_of(root);
   for (size_t k = 0; k < count; ++k) {
-    at[k] = start;
+    w.nodes[0][k] = start;
+    w.matched[k] = WarmWays::kNoMatch;
     value[k] = values[k];
     kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;
-    if (keep) {
-      // A search's way is written too, which costs less than a test, and
-      // never used.
-      ways[k].depth = 0;
-      ways[k].complete = kinds[k] != PathKind::search;
-    }
   }
-  // A round takes one step on every path still going, so a path's depth is
-  // the round's number; `live` gathers the next steps' numbers, so that none
-  // left is seen once the round is over.
-  for (size_t round = 0, live = start; live != 0; ++round) {
-    live = 0;
-    const bool keeping = keep && round < kMaxWarmDepth;
-    if (keep && round == kMaxWarmDepth) {  // deeper than any AVL tree: not kept
-      for (size_t k = 0; k < count; ++k) ways[k].complete &= at[k] == 0;
-    }
+  // A round takes one step on every path still going: it reads the row of
+  // its depth and writes the next, 0 where a path has ended. `live` gathers
+  // the next steps' numbers, so that none left is seen once the round is
+  // over.
+  for (size_t round = 0; round < kMaxWarmDepth; ++round) {
+    const Number* const here_row = w.nodes[round];
+    Number* const next_row = w.nodes[round + 1];
+    Number live = 0;
     for (size_t k = 0; k < count; ++k) {
-      const Number here = at[k];
-      if (here == 0) continue;
-      if (keeping) {
-        ways[k].nodes[round] = here;
-        ways[k].depth = round + 1;
-      }
-      const node& n = t[here];
-      // Both children: the descent goes on in one, and on the way back up
-      // insertion and deletion read the other's height for the balance.
-      __builtin_prefetch(t.address(n.left.number()));
-      __builtin_prefetch(t.address(n.right.number()));
-      const int64_t difference = compared(n, value[k]);
-      Number next = child_toward(n, difference);
-      if (__builtin_expect(difference == 0, 0)) {  // once a path at most
-        if (kind[k] == PathKind::search) {
-          next = 0;
-          if (found != nullptr) found[k] = true;
-        } else if (kind[k] == PathKind::deletion) {
-          // The successor: one step right, then left all the way, which is
-          // where a descent for the smallest value goes.
-          next = n.right.number();
-          value[k] = INT32_MIN;
-          kind[k] = PathKind::insertion;
+      const Number here = here_row[k];
+      Number next = 0;
+      if (here != 0) {
+        const node& n = t[here];
+        // Both children: the descent goes on in one, and on the way back up
+        // insertion and deletion read the other's height for the balance.
+        const Number left = n.left.number();
+        const Number right = n.right.number();
+        __builtin_prefetch(t.address(left));
+        __builtin_prefetch(t.address(right));
+        const int64_t difference = compared(n, value[k]);
+        next = child_on(n, side_toward(difference));
+        if (__builtin_expect(difference == 0, 0)) {  // once a path at most
+          if (kind[k] == PathKind::search) {
+            next = 0;
+            if (found != nullptr) found[k] = true;
+          } else if (kind[k] == PathKind::deletion) {
+            // The successor: one step right, then left all the way, which is
+            // where a descent for the smallest value goes.
+            next = right;
+            w.matched[k] = static_cast<uint8_t>(round);
+            value[k] = INT32_MIN;
+            kind[k] = PathKind::insertion;
+          }
         }
       }
       live |= next;
-      at[k] = next;
+      next_row[k] = next;
+    }
+    if (live == 0) {
+      w.rows = round + 2;
+      return true;
     }
   }
-}
-
-}  // namespace
-
-void warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found, WarmPath* ways) {
-  if (ways != nullptr) {
-    walk_paths<true>(root, values, kinds, count, found, ways);
-  } else {
-    walk_paths<false>(root, values, kinds, count, found, nullptr);
-  }
+  // Deeper than any AVL tree: nothing the walk found is kept.
+  if (found != nullptr) std::fill(found, found + count, false);
+  return false;
 }
 
 void inorder(const node* n) { write_values<Order::in>(n, nullptr); }

@@ -98,21 +98,20 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
   bool found[kPaths];
-  // The ways of insertions and deletions are kept: checking one costs no
-  // more than the descent it spares, and its loads overlap where the
-  // descent's wait on one another, even on a tree in the cache. A batch of
-  // searches needs none.
+  // The ways are kept: checking one costs no more than the descent it
+  // spares, and its loads overlap where the descent's wait on one another,
+  // even on a tree in the cache. A batch of searches uses none.
   bool keep_ways = false;
   for (size_t k = 0; k <= count_ && !keep_ways; ++k) {
     keep_ways = kinds[k] != PathKind::search;
   }
-  warm_paths(root, values, kinds, count_ + 1, found, keep_ways ? ways_ : nullptr);
+  const bool walked = warm_paths(root, values, kinds, count_ + 1, found, &ways_);
   changes_ = WalkChanges{};
-  current_ = keep_ways ? 0 : kNone;
-  ways_kept_ = keep_ways;
+  ways_kept_ = keep_ways && walked;
+  current_ = ways_kept_ ? 0 : kNone;
   // A search's answer holds while nothing before it in the batch changed
   // the tree: only searches.
-  bool unchanged = kinds[0] == PathKind::search;
+  bool unchanged = walked && kinds[0] == PathKind::search;
   for (size_t k = 1; k <= count_; ++k) {
     passes_[k - 1].answered = unchanged && kinds[k] == PathKind::search;
     passes_[k - 1].found = found[k];

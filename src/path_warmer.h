@@ -73,15 +73,13 @@ class PathWarmer {
   }
 
   // Returns the way the walk found for the operation under way, the last
-  // given to before_operation() or taken by take_pass(), when it is an
-  // insertion or a deletion; else nullptr.
-  // An operation without a way changes the tree where the ways do not
-  // know, so from then on every way is checked whole.
+  // given to before_operation() or taken by take_pass(), when the batch
+  // kept its ways; else nullptr. The dialogue asks for it only for an
+  // insertion or a deletion.
   const WarmPath* current_way() {
     if (current_ == kNone) return nullptr;
-    if (ways_[current_].complete) return &ways_[current_];
-    changes_.shallowest = 0;
-    return nullptr;
+    way_ = {&ways_, current_};
+    return &way_;
   }
 
   // What the batch's operations changed since the walk, for insert_along()
@@ -93,9 +91,10 @@ class PathWarmer {
   UpcomingPass passes_[kPaths - 1];
   size_t count_ = 0;  // passes kept
   size_t next_ = 0;   // the next of them to take
-  // The ways of the batch's insertions and deletions: [0] the operation of
-  // before_operation(), [k] that of passes_[k - 1].
-  WarmPath ways_[kPaths];
+  // The ways of the batch's operations: path 0 the operation of
+  // before_operation(), path k that of passes_[k - 1].
+  WarmWays ways_;
+  WarmPath way_{};
   size_t current_ = kNone;  // which of them the operation under way has
   WalkChanges changes_;
   bool ways_kept_ = false;  // for the batch under way

@@ -476,17 +476,15 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
         kinds[k] = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? PathKind::deletion
                                                                       : PathKind::insertion;
       }
-      WarmPath ways[8];
-      warm_paths(along.root, values, kinds, count, nullptr, ways);
+      WarmWays ways;
+      ASSERT_TRUE(warm_paths(along.root, values, kinds, count, nullptr, &ways));
       WalkChanges changes;
       for (size_t k = 0; k < count; ++k) {
         if (kinds[k] == PathKind::insertion) {
-          ASSERT_TRUE(ways[k].complete);
-          along.root = insert_along(along.root, values[k], ways[k], changes);
+          along.root = insert_along(along.root, values[k], {&ways, k}, changes);
           plain.root = insert(plain.root, values[k]);
         } else {
-          ASSERT_TRUE(ways[k].complete);
-          along.root = delete_along(along.root, values[k], ways[k], changes);
+          along.root = delete_along(along.root, values[k], {&ways, k}, changes);
           plain.root = deleteNode(plain.root, values[k]);
         }
         ASSERT_EQ(shape_of(along.root), shape_of(plain.root))

@@ -19,6 +19,7 @@
 
 #include "node_pool.h"
 #include "tree_events.h"
+#include "warm_ways.h"
 
 struct node;
 
@@ -87,51 +88,6 @@ node* deleteNode(node* n, int32_t value, const TreeObserver* observer = nullptr)
 // Returns the highest node on the search path holding `value`, or nullptr;
 // tells its way to `observer`, if any.
 const node* search(const node* n, int32_t value, const TreeObserver* observer = nullptr);
-
-// The most paths warm_paths() walks together; more are ignored.
-constexpr size_t kMaxWarmPaths = 64;
-
-// Which operation a descent is for: it decides where the descent goes at a
-// node that holds the value. An insertion goes on to the left, a deletion on
-// to the in-order successor, which takes the node's place; a search stops.
-enum class PathKind : uint8_t { insertion, deletion, search };
-
-// The ways the paths of a warm_paths() walk went, by depth: nodes[d][k] is
-// the slot number of the node path k met at depth d (the root's is 0).
-// Past the path's last node it holds 0, in every row the walk wrote. An
-// insertion's way ends at the node whose empty link the new leaf takes; a
-// deletion's at the node holding the value, or on from there to its
-// in-order successor.
-//
-// Invariants:
-//   rows == 0, or rows - 1 is the last row written, and it is all 0.
-//   Where nodes[d][k] != 0 and d > 0, nodes[d - 1][k] != 0.
-//   matched[k] < rows for a deletion whose way met its value; else kNoMatch.
-constexpr size_t kMaxWarmDepth = 64;  // past any AVL tree of 2^40 nodes
-struct WarmWays {
-  static constexpr uint8_t kNoMatch = 0xff;
-  uint32_t nodes[kMaxWarmDepth + 1][kMaxWarmPaths];
-  uint8_t matched[kMaxWarmPaths];  // the depth where a deletion met its value
-  size_t rows = 0;                 // 0 when the walk kept no ways
-};
-
-// One path of a WarmWays: the way an insertion or a deletion went.
-struct WarmPath {
-  const WarmWays* ways;
-  size_t path;
-};
-
-// Walks the paths of the operations `kinds[k]` on `values[k]`, for k from
-// 0 to count - 1, from `n` together, one level of each in turn, fetching
-// their nodes into the cache so that the misses of independent paths overlap.
-// Changes nothing; the operations that follow on those values then find
-// their paths warm. With `found`, found[k] tells for each search whether its
-// path met its value: what search() answers on the tree as it is now. With
-// `ways`, each path's way is kept there, for insert_along() and
-// delete_along(). Returns false, and keeps no ways, only for a tree deeper
-// than kMaxWarmDepth, which breaks the balance invariant.
-bool warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found = nullptr, WarmWays* ways = nullptr);
 
 // How high up the tree changed since a warm_paths() walk: no node above
 // depth `shallowest` (the root's is 0) has had a link or its value written

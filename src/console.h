@@ -72,6 +72,15 @@ class Console {
     out_len_ += text.size();
   }
 
+  // Writes `text` when it fits in the buffer as it stands, so that nothing
+  // is sent; returns false, writing nothing, where it does not.
+  bool write_if_room(std::string_view text) {
+    if (text.size() > kOutputSize - out_len_) return false;
+    std::memcpy(out_ + out_len_, text.data(), text.size());
+    out_len_ += text.size();
+    return true;
+  }
+
   // Writes `value` in decimal followed by one blank, as printf("%d ").
   void write_value(int32_t value) {
     if (kOutputSize - out_len_ < kValueWidth) flush();

@@ -20,6 +20,23 @@ constexpr std::string_view kMenu =
     "\n\nEnter Your Choice: ";
 constexpr std::string_view kValuePrompt = "\nEnter data: ";
 constexpr std::string_view kContinuePrompt = "\n\nDo you want to continue? ";
+// The continue prompt, the menu and the value prompt, as a pass that the
+// lookahead has already read writes them one after the other.
+template <size_t N>
+struct Joined {
+  char text[N];
+  constexpr std::string_view view() const { return {text, N}; }
+};
+constexpr Joined<kContinuePrompt.size() + kMenu.size() + kValuePrompt.size()> join_prompts() {
+  Joined<kContinuePrompt.size() + kMenu.size() + kValuePrompt.size()> joined{};
+  size_t at = 0;
+  for (std::string_view part : {kContinuePrompt, kMenu, kValuePrompt}) {
+    for (char c : part) joined.text[at++] = c;
+  }
+  return joined;
+}
+constexpr auto kReadAheadPrompts = join_prompts();
+
 constexpr std::string_view kFound = "\n Node found";
 constexpr std::string_view kNotFound = "\nNode not found!";
 constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
@@ -42,14 +59,17 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   char answer = 'y';
   // A pass the lookahead already read: its answers are taken from it.
   const UpcomingPass* read_ahead = nullptr;
+  // Whether the menu and the value prompt of this pass are already written,
+  // with the continue prompt before them.
+  bool prompted = false;
   while (answer == 'y' || answer == 'Y') {
-    io.write(kMenu);
+    if (!prompted) io.write(kMenu);
     MenuPass pass{};
     MenuChoice choice = MenuChoice::none;
     if (read_ahead != nullptr) {
       pass = {true, read_ahead->choice, true, read_ahead->value, false, false};
       choice = menu_choice(pass.choice);
-      io.write(kValuePrompt);
+      if (!prompted) io.write(kValuePrompt);
     } else {
       Console::Read read = io.read_int(&pass.choice);
       if (stops(read)) return stop_status(read);
@@ -115,7 +135,10 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     if (hooks.after_action != nullptr) hooks.after_action(pass, root, hooks.context);
     if (choice == MenuChoice::exit) return kStatusExitChosen;
 
-    io.write(kContinuePrompt);
+    // A pass read ahead gets its three prompts in one write, where they fit
+    // without sending anything: the same bytes, sent at the same moments.
+    prompted = !io.failed() && warmer.has_pass() && io.write_if_room(kReadAheadPrompts.view());
+    if (!prompted) io.write(kContinuePrompt);
     // Once a stream has failed, the reads below say so and end the dialogue.
     read_ahead = io.failed() ? nullptr : warmer.take_pass();
     if (read_ahead != nullptr) {

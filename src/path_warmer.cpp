@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "digit_run.h"
+#include "path_walk.h"
 
 namespace {
 

@@ -59,6 +59,9 @@ class PathWarmer {
   void before_operation(const node* root, MenuChoice choice, int32_t value,
                         std::string_view waiting);
 
+  // Returns true when take_pass() has a pass to give.
+  bool has_pass() const { return next_ < count_; }
+
   // Returns the next pass kept by before_operation(), or nullptr when none is
   // left; its `end` then counts from the end of the pass before it. The
   // dialogue takes that many bytes as read in place of reading them again,

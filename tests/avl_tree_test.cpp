@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "path_walk.h"
 #include "tree_invariants.h"
 
 namespace {

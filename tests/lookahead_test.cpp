@@ -9,6 +9,7 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "menu_loop.h"
+#include "path_walk.h"
 #include "path_warmer.h"
 #include "tree_invariants.h"
 
@@ -152,6 +153,38 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
   Snapshot after;
   take(root, &after);
   EXPECT_TRUE(before == after);
+  destroy_tree(root);
+}
+
+TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
+  // Values from a narrow range, so that paths meet stored values, equal
+  // ones among them, and deletions go on to successors; batch sizes that
+  // fill the last group of eight or leave it partly empty.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int32_t> any(-300, 300);
+  node* root = nullptr;
+  for (int grown = 0; grown < 4; ++grown) {
+    for (int i = 0; i < 400; ++i) root = insert(root, any(rng));
+    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, size_t{64}}) {
+      int32_t values[kMaxWarmPaths];
+      PathKind kinds[kMaxWarmPaths];
+      for (size_t k = 0; k < count; ++k) {
+        values[k] = k % 5 == 0 ? (k % 2 == 0 ? INT32_MIN : INT32_MAX) : any(rng);
+        kinds[k] = static_cast<PathKind>(std::uniform_int_distribution<int>(0, 2)(rng));
+      }
+      WarmWays wide, plain;
+      bool wide_found[kMaxWarmPaths], plain_found[kMaxWarmPaths];
+      ASSERT_TRUE(warm_paths(root, values, kinds, count, wide_found, &wide));
+      ASSERT_TRUE(warm_paths(root, values, kinds, count, plain_found, &plain, true));
+      ASSERT_EQ(wide.rows, plain.rows);
+      for (size_t k = 0; k < count; ++k) {
+        SCOPED_TRACE("path " + std::to_string(k) + " of " + std::to_string(count));
+        EXPECT_EQ(wide_found[k], plain_found[k]);
+        EXPECT_EQ(wide.matched[k], plain.matched[k]);
+        for (size_t d = 0; d < plain.rows; ++d) EXPECT_EQ(wide.nodes[d][k], plain.nodes[d][k]);
+      }
+    }
+  }
   destroy_tree(root);
 }
 

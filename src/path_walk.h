@@ -1,0 +1,28 @@
+// The lookahead's walk: the descent paths of a batch of operations walked
+// together, one level of each in turn, so that their cache misses overlap
+// instead of coming one after another.
+#ifndef PATH_WALK_H_
+#define PATH_WALK_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "avl_tree.h"
+#include "warm_ways.h"
+
+// Walks the paths of the operations `kinds[k]` on `values[k]`, for k from
+// 0 to count - 1, from `n`, fetching their nodes into the cache. Changes
+// nothing; the operations that follow on those values then find their paths
+// warm. With `found`, found[k] tells for each search whether its path met
+// its value: what search() answers on the tree as it is now. With `ways`,
+// each path's way is kept there, for insert_along() and delete_along().
+// Returns false, and keeps no ways, only for a tree deeper than
+// kMaxWarmDepth, which breaks the balance invariant.
+//
+// Where the processor has AVX2, eight paths take each step together, by
+// gathering loads; else, or with `plain`, one path at a time. Both find the
+// same.
+bool warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
+                bool* found = nullptr, WarmWays* ways = nullptr, bool plain = false);
+
+#endif  // PATH_WALK_H_

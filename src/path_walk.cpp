@@ -152,17 +152,16 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
   return false;
 }
 
-bool has_wide_walk() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-
 #endif  // PATH_WALK_WIDE
+
+bool wide_walk_wanted = true;
 
 }  // namespace
 
+void set_wide_walk(bool on) { wide_walk_wanted = on; }
+
 bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found, WarmWays* ways, bool plain) {
+                bool* found, WarmWays* ways) {
   WarmWays scratch;
   Paths p;
   p.found = found;
@@ -181,8 +180,9 @@ bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
   }
   bool walked = false;
 #ifdef PATH_WALK_WIDE
+  static const bool has_avx2 = __builtin_cpu_supports("avx2");
   // An empty tree, where the pool may not be open yet, has nothing to gather.
-  if (!plain && start != 0 && has_wide_walk()) {
+  if (wide_walk_wanted && has_avx2 && start != 0) {
     // The last group's lanes past `count` start ended.
     for (size_t k = count; k % 8 != 0; ++k) {
       w.nodes[0][k] = 0;
@@ -193,7 +193,6 @@ bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, 
     walked = walk_plainly(slots, p, count);
   }
 #else
-  static_cast<void>(plain);
   walked = walk_plainly(slots, p, count);
 #endif
   if (!walked) {  // deeper than any AVL tree: nothing the walk found is kept

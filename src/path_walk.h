@@ -20,9 +20,13 @@
 // kMaxWarmDepth, which breaks the balance invariant.
 //
 // Where the processor has AVX2, eight paths take each step together, by
-// gathering loads; else, or with `plain`, one path at a time. Both find the
-// same.
+// gathering loads; else one path at a time. Both find the same.
 bool warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found = nullptr, WarmWays* ways = nullptr, bool plain = false);
+                bool* found = nullptr, WarmWays* ways = nullptr);
+
+// Whether warm_paths() takes eight paths a step where the processor can (the
+// default); off, it takes one at a time, for tests and benchmarks to
+// compare.
+void set_wide_walk(bool on);
 
 #endif  // PATH_WALK_H_

@@ -175,7 +175,10 @@ TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
       WarmWays wide, plain;
       bool wide_found[kMaxWarmPaths], plain_found[kMaxWarmPaths];
       ASSERT_TRUE(warm_paths(root, values, kinds, count, wide_found, &wide));
-      ASSERT_TRUE(warm_paths(root, values, kinds, count, plain_found, &plain, true));
+      set_wide_walk(false);
+      const bool walked = warm_paths(root, values, kinds, count, plain_found, &plain);
+      set_wide_walk(true);
+      ASSERT_TRUE(walked);
       ASSERT_EQ(wide.rows, plain.rows);
       for (size_t k = 0; k < count; ++k) {
         SCOPED_TRACE("path " + std::to_string(k) + " of " + std::to_string(count));

@@ -3,7 +3,8 @@
 // std::multiset fed the same operations holds; a traversal must write exactly
 // its values; the trace must hold nothing that acts on a terminal. The same input through the plain
 // dialogue, with neither trace nor lookahead, must write the same bytes, and
-// so must the untraced dialogue with the lookahead.
+// so must the untraced dialogue with the lookahead, with either form of its
+// walk.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include "dialogue_texts.h"
 #include "menu_loop.h"
 #include "node_pool.h"
+#include "path_walk.h"
 #include "shell_quote.h"
 #include "trace.h"
 #include "tree_invariants.h"
@@ -131,26 +133,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The plain dialogue, with neither the trace nor the lookahead, must say
   // the same and leave the same tree; so must the untraced one with the
   // lookahead, which also answers searches from its walk and runs
-  // insertions and deletions along the ways it found.
-  for (const bool lookahead : {false, true}) {
+  // insertions and deletions along the ways it found, with either form of
+  // its walk.
+  const struct {
+    bool lookahead;
+    bool wide_walk;
+    const char* name;
+  } kRuns[] = {{false, true, "the plain dialogue"},
+               {true, true, "the untraced dialogue"},
+               {true, false, "the untraced dialogue walking one path at a time"}};
+  for (const auto& run : kRuns) {
     std::string untraced_output;
     node* untraced_root = nullptr;
     int untraced_status;
     {
       Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &untraced_output);
       ConsoleScope scope(memory);
-      untraced_status = menu_loop(untraced_root, MenuHooks{}, lookahead);
+      set_wide_walk(run.wide_walk);
+      untraced_status = menu_loop(untraced_root, MenuHooks{}, run.lookahead);
+      set_wide_walk(true);
     }
     if (untraced_status != status || untraced_output != output) {
-      fail(lookahead ? "the untraced dialogue differs" : "the plain dialogue differs");
+      fail((std::string(run.name) + " differs").c_str());
     }
     // In pre-order, the values give the shape: a node's left subtree holds
     // what is not greater than it.
     if (written_by(preorder, untraced_root) != written_by(preorder, root)) {
-      fail(lookahead ? "the untraced dialogue leaves another tree"
-                     : "the plain dialogue leaves another tree");
+      fail((std::string(run.name) + " leaves another tree").c_str());
     }
-    if (!tree_fault(untraced_root).empty()) fail("tree invariant broken untraced");
+    if (!tree_fault(untraced_root).empty()) {
+      fail((std::string(run.name) + " breaks a tree invariant").c_str());
+    }
     destroy_tree(untraced_root);
   }
   destroy_tree(root);

@@ -72,8 +72,10 @@ bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
         int64_t difference = int64_t{n.data} - p.value[k];
         __asm__("" : "+r"(difference));  // keeps the compiler from branching on it
         const auto side = static_cast<size_t>(static_cast<uint64_t>(difference) >> 63);
-        std::memcpy(&next, reinterpret_cast<const char*>(&n) + offsetof(node, left) + side * 4,
-                    sizeof next);
+        std::memcpy(
+            &next,
+            reinterpret_cast<const char*>(&n) + offsetof(node, left) + side * sizeof(NodeLink),
+            sizeof next);
         if (__builtin_expect(difference == 0, 0)) next = p.met(k, n, round, next);
       }
       live |= next;

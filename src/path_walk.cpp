@@ -163,11 +163,10 @@ bool wide_walk_wanted = true;
 void set_wide_walk(bool on) { wide_walk_wanted = on; }
 
 bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                bool* found, WarmWays* ways) {
-  WarmWays scratch;
+                WarmWays& ways, bool* found) {
   Paths p;
   p.found = found;
-  p.ways = ways != nullptr ? ways : &scratch;
+  p.ways = &ways;
   WarmWays& w = *p.ways;
   w.rows = 0;
   if (count > kMaxWarmPaths) count = kMaxWarmPaths;

@@ -106,7 +106,7 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
   for (size_t k = 0; k <= count_ && !keep_ways; ++k) {
     keep_ways = kinds[k] != PathKind::search;
   }
-  const bool walked = warm_paths(root, values, kinds, count_ + 1, found, &ways_);
+  const bool walked = warm_paths(root, values, kinds, count_ + 1, ways_, found);
   changes_ = WalkChanges{};
   ways_kept_ = keep_ways && walked;
   current_ = ways_kept_ ? 0 : kNone;

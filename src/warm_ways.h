@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// The most paths warm_paths() walks together; more are ignored.
-constexpr size_t kMaxWarmPaths = 64;
+// The most paths warm_paths() walks together; more are ignored. Taking
+// eight a step, a round of 64 ends before the prefetches of the round
+// before it come back from memory; 128 give them the time.
+constexpr size_t kMaxWarmPaths = 128;
 
 // Which operation a descent is for: it decides where the descent goes at a
 // node that holds the value. An insertion goes on to the left, a deletion on

@@ -478,7 +478,7 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
                                                                       : PathKind::insertion;
       }
       WarmWays ways;
-      ASSERT_TRUE(warm_paths(along.root, values, kinds, count, nullptr, &ways));
+      ASSERT_TRUE(warm_paths(along.root, values, kinds, count, ways));
       WalkChanges changes;
       for (size_t k = 0; k < count; ++k) {
         if (kinds[k] == PathKind::insertion) {

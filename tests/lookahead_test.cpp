@@ -132,10 +132,11 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int32_t> any(-1000, 1000);
   node* root = nullptr;
-  warm_paths(root, nullptr, nullptr, 0);
+  WarmWays ways;
+  warm_paths(root, nullptr, nullptr, 0, ways);
   const int32_t one = 3;
   const PathKind kind = PathKind::deletion;
-  warm_paths(root, &one, &kind, 1);  // an empty tree
+  warm_paths(root, &one, &kind, 1, ways);  // an empty tree
   for (int i = 0; i < 3000; ++i) root = insert(root, any(rng));
   Snapshot before;
   take(root, &before);
@@ -148,7 +149,7 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
     kinds[k] = static_cast<PathKind>(k % 3);
   }
   for (size_t count : {size_t{1}, size_t{8}, size_t{16}, size_t{40}}) {
-    warm_paths(root, values.data(), kinds.data(), count);
+    warm_paths(root, values.data(), kinds.data(), count, ways);
   }
   Snapshot after;
   take(root, &after);
@@ -165,7 +166,7 @@ TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
   node* root = nullptr;
   for (int grown = 0; grown < 4; ++grown) {
     for (int i = 0; i < 400; ++i) root = insert(root, any(rng));
-    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, size_t{64}}) {
+    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, kMaxWarmPaths}) {
       int32_t values[kMaxWarmPaths];
       PathKind kinds[kMaxWarmPaths];
       for (size_t k = 0; k < count; ++k) {
@@ -174,9 +175,9 @@ TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
       }
       WarmWays wide, plain;
       bool wide_found[kMaxWarmPaths], plain_found[kMaxWarmPaths];
-      ASSERT_TRUE(warm_paths(root, values, kinds, count, wide_found, &wide));
+      ASSERT_TRUE(warm_paths(root, values, kinds, count, wide, wide_found));
       set_wide_walk(false);
-      const bool walked = warm_paths(root, values, kinds, count, plain_found, &plain);
+      const bool walked = warm_paths(root, values, kinds, count, plain, plain_found);
       set_wide_walk(true);
       ASSERT_TRUE(walked);
       ASSERT_EQ(wide.rows, plain.rows);
@@ -288,7 +289,7 @@ TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
 
 TEST(Lookahead, OnATreePastTheCachesItChangesNothing) {
   // On a tree past the last-level cache (2^20 nodes, 16 MiB), as deep as a
-  // test can afford, batches of 64 inserts, deletes and searches, which
+  // test can afford, full batches of inserts, deletes and searches, which
   // start from the ways the walk found, give the same bytes and the same
   // tree, shape included, with the lookahead as without it.
   constexpr int32_t kLargeTree = int32_t{1} << 20;

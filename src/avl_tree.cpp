@@ -599,7 +599,7 @@ node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
   size_t copies = kMaxWarmDepth;  // the node that takes its successor's value
   size_t leaves = kMaxWarmDepth;  // the node that leaves
   int32_t sought = value;
-  for (size_t i = start; leaves == kMaxWarmDepth; ++i) {
+  for (size_t i = start;; ++i) {
     const node& n = t[w[i]];
     const Number next = w[i + 1];
     const int64_t difference = compared(n, sought);
@@ -610,7 +610,7 @@ node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
     }
     if (n.right.number() == 0) {
       leaves = i;
-      continue;
+      break;
     }
     if (copies != kMaxWarmDepth || (i >= from && next != n.right.number())) return descend();
     // The successor: right once, then left to a node with no left child.

@@ -94,16 +94,16 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
       case MenuChoice::insert:
         if (pass.value_read) {
           // The way the lookahead's walk found, when nobody watches the descent.
-          const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
-          root = way != nullptr ? insert_along(root, pass.value, *way, warmer.changes())
-                                : insert(root, pass.value, hooks.tree);
+          const WarmPath way = hooks.tree == nullptr ? warmer.current_way() : WarmPath{};
+          root = way.ways != nullptr ? insert_along(root, pass.value, way, warmer.changes())
+                                     : insert(root, pass.value, hooks.tree);
         }
         break;
       case MenuChoice::remove:
         if (pass.value_read) {
-          const WarmPath* const way = hooks.tree == nullptr ? warmer.current_way() : nullptr;
-          root = way != nullptr ? delete_along(root, pass.value, *way, warmer.changes())
-                                : deleteNode(root, pass.value, hooks.tree);
+          const WarmPath way = hooks.tree == nullptr ? warmer.current_way() : WarmPath{};
+          root = way.ways != nullptr ? delete_along(root, pass.value, way, warmer.changes())
+                                     : deleteNode(root, pass.value, hooks.tree);
         }
         break;
       case MenuChoice::search:

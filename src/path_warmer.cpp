@@ -101,14 +101,10 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
   bool found[kPaths];
   // The ways are kept: checking one costs no more than the descent it
   // spares, and its loads overlap where the descent's wait on one another,
-  // even on a tree in the cache. A batch of searches uses none.
-  bool keep_ways = false;
-  for (size_t k = 0; k <= count_ && !keep_ways; ++k) {
-    keep_ways = kinds[k] != PathKind::search;
-  }
+  // even on a tree in the cache.
   const bool walked = warm_paths(root, values, kinds, count_ + 1, ways_, found);
   changes_ = WalkChanges{};
-  ways_kept_ = keep_ways && walked;
+  ways_kept_ = walked;
   current_ = ways_kept_ ? 0 : kNone;
   // A search's answer holds while nothing before it in the batch changed
   // the tree: only searches.

@@ -76,13 +76,11 @@ class PathWarmer {
   }
 
   // Returns the way the walk found for the operation under way, the last
-  // given to before_operation() or taken by take_pass(), when the batch
-  // kept its ways; else nullptr. The dialogue asks for it only for an
+  // given to before_operation() or taken by take_pass(); one with no `ways`
+  // when the batch kept none. The dialogue asks for it only for an
   // insertion or a deletion.
-  const WarmPath* current_way() {
-    if (current_ == kNone) return nullptr;
-    way_ = {&ways_, current_};
-    return &way_;
+  WarmPath current_way() const {
+    return current_ == kNone ? WarmPath{} : WarmPath{&ways_, current_};
   }
 
   // What the batch's operations changed since the walk, for insert_along()
@@ -97,7 +95,6 @@ class PathWarmer {
   // The ways of the batch's operations: path 0 the operation of
   // before_operation(), path k that of passes_[k - 1].
   WarmWays ways_;
-  WarmPath way_{};
   size_t current_ = kNone;  // which of them the operation under way has
   WalkChanges changes_;
   bool ways_kept_ = false;  // for the batch under way

@@ -35,7 +35,8 @@ struct WarmWays {
   size_t rows = 0;                 // 0 when the walk kept no ways
 };
 
-// One path of a WarmWays: the way an insertion or a deletion went.
+// One path of a WarmWays: the way an insertion or a deletion went; none
+// where `ways` is nullptr.
 struct WarmPath {
   const WarmWays* ways;
   size_t path;

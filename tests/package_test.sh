@@ -55,3 +55,7 @@ if [ -n "$lintian" ]; then
   echo "lintian accepts $(basename "$deb")"
 fi
 echo "package $(basename "$deb") holds avl, its manual page and its documents"
+if [ -z "$lintian" ]; then
+  echo "SKIPPED: lintian's verdict, for lintian is not installed"
+  exit 77
+fi

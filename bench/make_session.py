@@ -1,9 +1,27 @@
 #!/usr/bin/env python3
-"""Writes a scripted avl session: N inserts of random 32-bit values, an
-in-order traversal, N searches (half of them hits), N/2 deletes, another
-traversal, then the exit choice."""
+"""Writes a scripted avl session of one input shape.
+
+random (the default, "W"): N inserts of random 32-bit values, an in-order
+traversal, N searches (half of them hits), N/2 deletes, another traversal,
+then the exit choice. The other shapes keep that order of phases and change
+the values or the mix:
+  ascending, descending  the N inserted values in order (the searches and
+                         deletes as in random);
+  equal                  every value the same (searches: half of them miss);
+  distinct16             values drawn from 16 distinct ones;
+  delete-heavy           N inserts, a traversal, every value deleted in
+                         another order, a traversal;
+  search-heavy           N inserts, a traversal, 4N searches, a traversal;
+  in-cache               2.5N operations as in random, on a tree that never
+                         holds more than 1,500 values: the console's own cost;
+  phases                 the random session's values inserted in sorted runs
+                         of 64, the runs in random order.
+"""
 import argparse
 import random
+
+SHAPES = ("random", "ascending", "descending", "equal", "distinct16", "delete-heavy",
+          "search-heavy", "in-cache", "phases")
 
 
 def random_values(n, seed):
@@ -27,29 +45,93 @@ def probes(values, rng):
     return result
 
 
-def session(n, seed):
-    # A generator of its own, so that the probes are not the inserted values
-    # drawn again in the same order.
-    rng = random.Random(f"probes-{seed}")
-    values = random_values(n, seed)
+def phases_of(inserts, searches, deletes):
     out = []
-    out.extend(f"1\n{v}\ny\n" for v in values)
+    out.extend(f"1\n{v}\ny\n" for v in inserts)
     out.append("4\ny\n")
-    out.extend(f"3\n{p}\ny\n" for p in probes(values, rng))
-    out.extend(f"2\n{v}\ny\n" for v in rng.sample(values, n // 2))
+    out.extend(f"3\n{p}\ny\n" for p in searches)
+    out.extend(f"2\n{v}\ny\n" for v in deletes)
     out.append("4\ny\n")
     out.append("7\n")
     return "".join(out)
 
 
+def in_cache(n, seed):
+    """2.5N operations (N inserts, N searches, N/2 deletes, as in random)
+    on a tree of at most 1,500 values: once it holds 1,000, each insert is
+    followed by a delete of a stored value now and then."""
+    rng = random.Random(seed)
+    stored = []
+    out = []
+    inserts = searches = deletes = 0
+    while inserts < n or searches < n or deletes < n // 2:
+        step = rng.random()
+        if inserts < n and (step < 0.4 or not stored):
+            v = rng.randint(-2**31, 2**31 - 1)
+            stored.append(v)
+            out.append(f"1\n{v}\ny\n")
+            inserts += 1
+        elif deletes < n // 2 and (step < 0.6 or len(stored) > 1500) and len(stored) > 1000:
+            i = rng.randrange(len(stored))
+            stored[i], stored[-1] = stored[-1], stored[i]
+            out.append(f"2\n{stored.pop()}\ny\n")
+            deletes += 1
+        elif searches < n:
+            hit = rng.random() < 0.5
+            v = stored[rng.randrange(len(stored))] if hit else rng.randint(-2**31, 2**31 - 1)
+            out.append(f"3\n{v}\ny\n")
+            searches += 1
+        elif inserts >= n and len(stored) <= 1000:
+            # Only deletes are left and the tree is small: delete anyway.
+            out.append(f"2\n{stored.pop()}\ny\n")
+            deletes += 1
+        if (inserts + searches + deletes) % 400000 == 0:
+            out.append("4\ny\n")
+    out.append("4\ny\n7\n")
+    return "".join(out)
+
+
+def session(n, seed, shape="random"):
+    # A generator of its own, so that the probes are not the inserted values
+    # drawn again in the same order.
+    rng = random.Random(f"probes-{seed}")
+    if shape == "in-cache":
+        return in_cache(n, seed)
+    if shape == "equal":
+        miss = 1 if seed % 2 == 0 else -7
+        return phases_of([0] * n, [0 if i % 2 == 0 else miss for i in range(n)], [0] * (n // 2))
+    if shape == "distinct16":
+        pool = random_values(16, seed)
+        values = [pool[rng.randrange(16)] for _ in range(n)]
+    else:
+        values = random_values(n, seed)
+    searches = probes(values, rng)
+    deletes = rng.sample(values, n // 2)
+    inserts = values
+    if shape == "ascending":
+        inserts = sorted(values)
+    elif shape == "descending":
+        inserts = sorted(values, reverse=True)
+    elif shape == "phases":
+        runs = [sorted(values[i:i + 64]) for i in range(0, n, 64)]
+        inserts = [v for run in runs for v in run]
+    elif shape == "delete-heavy":
+        searches, deletes = [], rng.sample(values, n)
+    elif shape == "search-heavy":
+        searches, deletes = probes(values, rng) * 4, []
+    return phases_of(inserts, searches, deletes)
+
+
 def main():
-    parser = argparse.ArgumentParser(description=__doc__)
+    parser = argparse.ArgumentParser(description=__doc__,
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("n", type=int, help="number of inserts and of searches")
     parser.add_argument("output", help="file to write the session to")
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--shape", choices=SHAPES, default="random")
     args = parser.parse_args()
     with open(args.output, "w") as f:
-        f.write(session(args.n, args.seed))
+        f.write(session(args.n, args.seed, args.shape))
 
 
 if __name__ == "__main__":

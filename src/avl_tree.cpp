@@ -513,6 +513,7 @@ node* insert_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
   }
   if (!same || depth == 0) {  // an operation before it changed the way
     changes.shallowest = 0;
+    ++changes.descended;
     return insert(root, value);
   }
   node* const leaf = create(value);
@@ -545,6 +546,15 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
       path[depth] = k;
       went_right[depth++] = difference < 0;
       k = child_toward(n, difference);
+    } else if (n.right.number() != 0 && !t.observed() && t[n.right.number()].data == value) {
+      // The right child holds the value too, so the successor, the least
+      // value of a subtree of values no smaller, holds it as well: the copy
+      // changes nothing, and the descent goes on for the same value without
+      // walking to the successor (among equal values, every step down
+      // would walk a whole left chain).
+      path[depth] = k;
+      went_right[depth++] = true;
+      k = n.right.number();
     } else if (n.right.number() != 0) {
       Number successor = n.right.number();
       while (t[successor].left.number() != 0) successor = t[successor].left.number();
@@ -577,6 +587,7 @@ node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& 
   // the tree anywhere.
   const auto descend = [&]() {
     changes.shallowest = 0;
+    ++changes.descended;
     return deleteNode(root, value);
   };
   const WarmWays& ways = *way.ways;

@@ -97,6 +97,9 @@ const node* search(const node* n, int32_t value, const TreeObserver* observer = 
 // the walk must set it to 0.
 struct WalkChanges {
   size_t shallowest = kMaxWarmDepth;
+  // How many of the batch's insertions and deletions found their way
+  // changed and descended again: the lookahead's measure of stale ways.
+  size_t descended = 0;
 };
 
 // Does what insert(n, value) does, with every byte, shape and height the

@@ -1,5 +1,7 @@
 #include "path_warmer.h"
 
+#include <algorithm>
+
 #include "console.h"
 #include "digit_run.h"
 #include "path_walk.h"
@@ -98,18 +100,33 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
     // From here on each pass's end counts from the end of the one before.
     if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
   }
+  if (ways_kept_ && changing_ > 0) {
+    const bool stale = 2 * changes_.descended > changing_;
+    skip_ = stale ? std::min(2 * skip_ + 1, kMostSkipped) : 0;
+    skipping_ = skip_;
+  }
+  changes_ = WalkChanges{};
+  changing_ = 0;
+  if (skipping_ > 0) {
+    --skipping_;
+    ways_kept_ = false;
+    current_ = kNone;
+    for (size_t k = 0; k < count_; ++k) passes_[k].answered = false;
+    return;
+  }
   bool found[kPaths];
   // The ways are kept: checking one costs no more than the descent it
   // spares, and its loads overlap where the descent's wait on one another,
   // even on a tree in the cache.
   const bool walked = warm_paths(root, values, kinds, count_ + 1, ways_, found);
-  changes_ = WalkChanges{};
   ways_kept_ = walked;
   current_ = ways_kept_ ? 0 : kNone;
   // A search's answer holds while nothing before it in the batch changed
   // the tree: only searches.
   bool unchanged = walked && kinds[0] == PathKind::search;
+  changing_ = walked && kinds[0] != PathKind::search ? 1 : 0;
   for (size_t k = 1; k <= count_; ++k) {
+    if (walked && kinds[k] != PathKind::search) ++changing_;
     passes_[k - 1].answered = unchanged && kinds[k] == PathKind::search;
     passes_[k - 1].found = found[k];
     unchanged = unchanged && kinds[k] == PathKind::search;

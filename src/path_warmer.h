@@ -98,6 +98,16 @@ class PathWarmer {
   size_t current_ = kNone;  // which of them the operation under way has
   WalkChanges changes_;
   bool ways_kept_ = false;  // for the batch under way
+  // Ways go stale where each operation changes the way of the next: equal
+  // values, values in order. Then the walk is work thrown away, and the
+  // operations' nodes are in the cache anyway. So after a batch whose ways
+  // mostly failed, the walk steps aside for `skip_` batches, twice as many
+  // (up to kMostSkipped) each time it finds them stale again, none once they
+  // hold.
+  static constexpr size_t kMostSkipped = 63;
+  size_t changing_ = 0;  // the batch's insertions and deletions, with ways kept
+  size_t skip_ = 0;      // batches to step aside for after the next stale one
+  size_t skipping_ = 0;  // batches still to step aside for
 };
 
 #endif  // PATH_WARMER_H_

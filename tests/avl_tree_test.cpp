@@ -468,7 +468,9 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
     std::mt19937 rng(seed);
     const int mode = static_cast<int>(seed % 3);
     Tree along, plain;
+    size_t along_ops = 0, descents = 0;
     for (int batch = 0; batch < 300; ++batch) {
+      size_t descents_seen = 0;
       int32_t values[8];
       PathKind kinds[8];
       const size_t count = std::uniform_int_distribution<size_t>(1, 8)(rng);
@@ -481,6 +483,7 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
       ASSERT_TRUE(warm_paths(along.root, values, kinds, count, ways));
       WalkChanges changes;
       for (size_t k = 0; k < count; ++k) {
+        const bool was_empty = along.root == nullptr;
         if (kinds[k] == PathKind::insertion) {
           along.root = insert_along(along.root, values[k], {&ways, k}, changes);
           plain.root = insert(plain.root, values[k]);
@@ -490,8 +493,23 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
         }
         ASSERT_EQ(shape_of(along.root), shape_of(plain.root))
             << "seed " << seed << " batch " << batch << " operation " << k;
+        // The first operation's way is the tree's: it goes along it. Only a
+        // deletion among equal values may descend again, where a second
+        // successor copy lies past its way.
+        if (k == 0 && !was_empty && (kinds[0] == PathKind::insertion || mode == 1)) {
+          ASSERT_EQ(changes.descended, 0u) << "seed " << seed << " batch " << batch;
+        }
+        along_ops += 1;
+        descents_seen = changes.descended;
       }
+      descents += descents_seen;
     }
     EXPECT_EQ(tree_fault(along.root), "");
+    // Among values that rarely repeat most ways hold: an insert_along or
+    // delete_along that always descended again would still give the right
+    // trees.
+    if (mode == 1) {
+      EXPECT_LT(descents * 2, along_ops) << "seed " << seed;
+    }
   }
 }

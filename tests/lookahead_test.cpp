@@ -256,6 +256,111 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
   }
 }
 
+// Runs one batch as the dialogue does: `values[0]` read from the console,
+// the rest waiting behind it as a script sends them, every one inserted (or
+// deleted, with `remove`) along the way the lookahead hands out. Returns
+// whether the batch's walk kept ways.
+bool run_batch(PathWarmer& warmer, node*& root, const std::vector<int32_t>& values,
+               bool remove = false) {
+  const char choice = remove ? '2' : '1';
+  std::string waiting;
+  for (size_t k = 1; k < values.size(); ++k) {
+    waiting += std::string("y\n") + choice + "\n" + std::to_string(values[k]) + "\n";
+  }
+  waiting += "y\n4\n";  // ends the batch
+  const MenuChoice kind = remove ? MenuChoice::remove : MenuChoice::insert;
+  warmer.before_operation(root, kind, values[0], waiting);
+  const bool kept = warmer.current_way().ways != nullptr;
+  const auto apply = [&](int32_t value) {
+    const WarmPath way = warmer.current_way();
+    if (way.ways == nullptr) {
+      root = remove ? deleteNode(root, value) : insert(root, value);
+    } else {
+      root = remove ? delete_along(root, value, way, warmer.changes())
+                    : insert_along(root, value, way, warmer.changes());
+    }
+  };
+  apply(values[0]);
+  while (const UpcomingPass* pass = warmer.take_pass()) apply(pass->value);
+  return kept;
+}
+
+TEST(Lookahead, StepsAsideWhileItsWaysGoStaleAndComesBackOnceTheyHold) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> any(-1000000, 1000000);
+  node* root = nullptr;
+  for (int i = 0; i < 2000; ++i) root = insert(root, any(rng));
+  const auto spread = [&]() {
+    std::vector<int32_t> values(PathWarmer::kPaths);
+    for (int32_t& v : values) v = any(rng);
+    return values;
+  };
+  // Every insertion of an equal value changes the next one's way.
+  const std::vector<int32_t> equal(PathWarmer::kPaths, 17);
+  PathWarmer warmer;
+  EXPECT_TRUE(run_batch(warmer, root, spread()));
+  EXPECT_TRUE(run_batch(warmer, root, spread()));  // fresh ways: no stepping aside
+  EXPECT_TRUE(run_batch(warmer, root, equal));     // stale: one batch aside
+  EXPECT_FALSE(run_batch(warmer, root, spread()));
+  EXPECT_TRUE(run_batch(warmer, root, equal));  // stale again: three aside
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(run_batch(warmer, root, spread())) << i;
+  EXPECT_TRUE(run_batch(warmer, root, spread()));  // they hold: back at once
+  EXPECT_TRUE(run_batch(warmer, root, spread()));
+  // Deletions of one value among many copies go stale the same way.
+  EXPECT_TRUE(run_batch(warmer, root, std::vector<int32_t>(40, 17), true));
+  EXPECT_FALSE(run_batch(warmer, root, spread()));
+  EXPECT_EQ(tree_fault(root), "");
+  destroy_tree(root);
+}
+
+TEST(Lookahead, SessionsOfEqualAndOrderedValuesRunAsTheyDoWithoutIt) {
+  // Where the lookahead steps aside and comes back: runs of one value, of
+  // ascending and descending values and of a few distinct ones, between
+  // runs of spread values whose ways hold; deletions and searches of the
+  // same values. The same bytes and the same tree, shape and heights.
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    std::string input;
+    int32_t next = 0;
+    for (int run = 0; run < 60; ++run) {
+      const int shape = pick(5);
+      const int length = 1 + pick(400);
+      const int choice = 1 + (pick(4) == 0 ? 1 + pick(2) : 0);  // mostly insertions
+      for (int i = 0; i < length; ++i) {
+        int32_t v = 0;
+        switch (shape) {
+          case 0:
+            v = 5;
+            break;
+          case 1:
+            v = next++;
+            break;
+          case 2:
+            v = -(next++);
+            break;
+          case 3:
+            v = 100 * pick(16);
+            break;
+          default:
+            v = pick(2000000) - 1000000;
+            break;
+        }
+        input += std::to_string(choice) + "\n" + std::to_string(v) + "\ny\n";
+      }
+      if (pick(3) == 0) input += std::to_string(4 + pick(3)) + "\ny\n";
+    }
+    input += "5\ny\n7\n";
+    const DialogueResult plain = run_dialogue(input, false);
+    const DialogueResult ahead = run_dialogue(input, true);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    EXPECT_EQ(plain.status, kStatusExitChosen);
+    EXPECT_EQ(ahead.status, kStatusExitChosen);
+    EXPECT_TRUE(plain.output == ahead.output);
+    EXPECT_TRUE(plain.tree == ahead.tree);
+  }
+}
+
 TEST(Lookahead, WhatTheDialogueRefusesAheadStopsTheLookaheadToo) {
   // Answers ahead in the input that the dialogue would not take as they
   // look: a continue answer other than y or Y, a sign other than + or -, a

@@ -1,21 +1,14 @@
 #include "lesson_json.h"
 
 #include <cassert>
-#include <nlohmann/json.hpp>
 
+#include "json_escape.h"
 #include "picture_shape.h"
 
 namespace {
 
-using json = nlohmann::json;
-
-// Returns `text` as a JSON string, quoted and escaped by the JSON library,
-// bytes that are not UTF-8 replaced: the narration quotes whatever the
-// learner typed. Only strings go through it: a json value that holds others
-// allocates as it is destroyed, which a lack of memory must not meet.
-std::string quoted(const std::string& text) {
-  return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
-}
+// The narration quotes whatever the learner typed: see json_escape.h.
+std::string quoted(const std::string& text) { return json_quoted(text); }
 
 // Returns the narration as one string: its sentences a line each, without
 // the indents the terminal's wrapping uses.
@@ -63,15 +56,6 @@ std::string LessonJson::header() {
 }
 
 std::string LessonJson::record(const LessonStep& step) {
-  try {
-    return made_record(step);
-  } catch (const nlohmann::json::exception&) {
-    // Not met: the writer replaces bytes that are not UTF-8. Said, not thrown.
-    return "{\"step\":" + std::to_string(step.number) + ",\"error\":\"unwritable record\"}";
-  }
-}
-
-std::string LessonJson::made_record(const LessonStep& step) {
   assert(step.ids != nullptr);  // REQUIRES: the step carries the lesson's ids
   ids_ = step.ids;
   std::string removed;

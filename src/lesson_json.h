@@ -25,8 +25,6 @@ class LessonJson {
       "{\"stopped\":\"no memory is left for the trace; the dialogue goes on\"}\n";
 
  private:
-  std::string made_record(const LessonStep& step);
-
   NodeIds* ids_ = nullptr;  // the step's, while its record is made
 };
 

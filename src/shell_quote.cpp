@@ -1,42 +1,41 @@
 #include "shell_quote.h"
 
+#include <cstring>
+
+#include "utf8_text.h"
+
 namespace {
 
 constexpr char kHex[] = "0123456789abcdef";
 
-void add_hex(std::string* out, unsigned char c) {
-  *out += "\\x";
-  *out += kHex[c >> 4];
-  *out += kHex[c & 15];
-}
+// Where the quoted text goes: a string, or a buffer of a fixed size that
+// takes no memory (and notes when the text did not fit).
+struct StringOut {
+  std::string* text;
+  void add(std::string_view piece) { text->append(piece); }
+  void add(char c) { *text += c; }
+};
+struct BufferOut {
+  char* buffer;
+  size_t capacity;
+  size_t size = 0;
+  bool overflowed = false;
+  void add(std::string_view piece) {
+    if (piece.size() > capacity - size) {
+      overflowed = true;
+      return;
+    }
+    std::memcpy(buffer + size, piece.data(), piece.size());
+    size += piece.size();
+  }
+  void add(char c) { add(std::string_view(&c, 1)); }
+};
 
-// Returns the length of the UTF-8 character at the start of `text`, or 0
-// when its first byte starts none (a stray or cut byte, an overlong form, a
-// surrogate, or past U+10FFFF).
-size_t utf8_length(std::string_view text) {
-  const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = at(0);
-  if (lead < 0x80) return 1;
-  size_t length = 0;
-  unsigned char low = 0x80, high = 0xbf;  // the second byte's range
-  if (lead >= 0xc2 && lead <= 0xdf) {
-    length = 2;
-  } else if (lead >= 0xe0 && lead <= 0xef) {
-    length = 3;
-    if (lead == 0xe0) low = 0xa0;
-    if (lead == 0xed) high = 0x9f;
-  } else if (lead >= 0xf0 && lead <= 0xf4) {
-    length = 4;
-    if (lead == 0xf0) low = 0x90;
-    if (lead == 0xf4) high = 0x8f;
-  } else {
-    return 0;
-  }
-  if (text.size() < length || at(1) < low || at(1) > high) return 0;
-  for (size_t i = 2; i < length; ++i) {
-    if (at(i) < 0x80 || at(i) > 0xbf) return 0;
-  }
-  return length;
+template <typename Out>
+void add_hex(Out* out, unsigned char c) {
+  out->add("\\x");
+  out->add(kHex[c >> 4]);
+  out->add(kHex[c & 15]);
 }
 
 // Returns true when the character of `length` bytes at the start of `text`
@@ -49,49 +48,94 @@ bool acts_on_terminal(std::string_view text, size_t length) {
   return length == 2 && lead == 0xc2 && static_cast<unsigned char>(text[1]) <= 0x9f;
 }
 
-// Appends `text` to `*out` with each such character as C escapes (\n and \t
-// by name, others as \xHH for each byte) and backslashes doubled; `quote`,
-// when not 0, is escaped too. Returns true when anything needed escaping.
-bool add_escaped(std::string* out, std::string_view text, char quote) {
-  bool any = false;
+// Appends `c` as \uHHHH, or \UHHHHHHHH past U+FFFF, as the shell's $'...'
+// reads them.
+template <typename Out>
+void add_code_point(Out* out, char32_t c) {
+  const int digits = c > 0xffff ? 8 : 4;
+  out->add(digits == 8 ? "\\U" : "\\u");
+  for (int i = digits - 1; i >= 0; --i) out->add(kHex[(c >> (4 * i)) & 15]);
+}
+
+// Returns true when anything in `text` needs escaping (see add_escaped()).
+bool needs_escaping(std::string_view text, char quote) {
+  while (!text.empty()) {
+    const size_t length = utf8_length(text);
+    if (acts_on_terminal(text, length) || (quote != 0 && text[0] == quote) ||
+        (length > 1 && is_format_character(utf8_code_point(text, length)))) {
+      return true;
+    }
+    text.remove_prefix(length == 0 ? 1 : length);
+  }
+  return false;
+}
+
+// Appends `text` to `*out` with each character that acts on a terminal as
+// C escapes (\n and \t by name, others as \xHH for each byte), each format
+// character as its code point (\u202e) and backslashes doubled; `quote`,
+// when not 0, is escaped too.
+template <typename Out>
+void add_escaped(Out* out, std::string_view text, char quote) {
   while (!text.empty()) {
     const size_t length = utf8_length(text);
     const size_t taken = length == 0 ? 1 : length;
     const char c = text[0];
-    if (acts_on_terminal(text, length)) {
+    if (length > 1 && is_format_character(utf8_code_point(text, length))) {
+      add_code_point(out, utf8_code_point(text, length));
+    } else if (acts_on_terminal(text, length)) {
       if (c == '\n') {
-        *out += "\\n";
+        out->add("\\n");
       } else if (c == '\t') {
-        *out += "\\t";
+        out->add("\\t");
       } else {
         for (size_t i = 0; i < taken; ++i) add_hex(out, static_cast<unsigned char>(text[i]));
       }
-      any = true;
     } else if (c == '\\') {
-      *out += "\\\\";
+      out->add("\\\\");
     } else if (quote != 0 && c == quote) {
-      *out += '\\';
-      *out += c;
-      any = true;
+      out->add('\\');
+      out->add(c);
     } else {
-      out->append(text.substr(0, taken));
+      out->add(text.substr(0, taken));
     }
     text.remove_prefix(taken);
   }
-  return any;
+}
+
+// Writes `arg` quoted to `*out`: see shell_quoted().
+template <typename Out>
+void add_shell_quoted(Out* out, std::string_view arg) {
+  if (!needs_escaping(arg, '\'')) {
+    out->add('\'');
+    out->add(arg);
+    out->add('\'');
+    return;
+  }
+  out->add("$'");
+  add_escaped(out, arg, '\'');
+  out->add('\'');
 }
 
 }  // namespace
 
 std::string shell_quoted(std::string_view arg) {
-  std::string escaped = "$'";
-  if (!add_escaped(&escaped, arg, '\'')) return "'" + std::string(arg) + "'";
-  return escaped + "'";
+  std::string quoted;
+  StringOut out{&quoted};
+  add_shell_quoted(&out, arg);
+  return quoted;
+}
+
+size_t shell_quote_into(std::string_view arg, char* buffer, size_t capacity) {
+  BufferOut out{buffer, capacity};
+  add_shell_quoted(&out, arg);
+  return out.overflowed ? 0 : out.size;
 }
 
 std::string terminal_safe(std::string_view text) {
+  if (!needs_escaping(text, 0)) return std::string(text);
   std::string escaped;
-  if (!add_escaped(&escaped, text, 0)) return std::string(text);
+  StringOut out{&escaped};
+  add_escaped(&out, text, 0);
   return escaped;
 }
 

@@ -2,10 +2,12 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <new>
 
 #include "descriptors.h"
 #include "ending_signals.h"
+#include "quiet_signals.h"
 
 namespace {
 
@@ -22,8 +24,11 @@ void on_ending(int signal_number) {
   const int fd = words_fd;
   words_fd = -1;  // once, whichever signal comes next
   if (fd >= 0) {
+    // Last words never end the run by a signal of their own: the one that
+    // came ends it.
     const std::string& text = words[shown];
-    write_whole(fd, text.data(), text.size());
+    QuietWriteSignals quiet;
+    if (!write_whole(fd, text.data(), text.size())) quiet.discard(errno);
   }
   if (signal_number > 0 && signal_number < NSIG && caught[signal_number]) {
     sigaction(signal_number, &previous[signal_number], nullptr);

@@ -1,5 +1,4 @@
 // avl: an interactive console program over an AVL tree of integers.
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +12,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "diagnostics.h"
 #include "heap_settings.h"
 #include "lesson_page.h"
 #include "lesson_page_view.h"
@@ -36,31 +36,23 @@ namespace {
 
 node* root = nullptr;  // The one tree of the run; empty at start.
 
-// Writes "avl: <what>" as a line on standard error, whole and in one write,
-// without taking memory, which may be what ran out.
-void report(const std::string& what) {
-  constexpr std::string_view kPrefix = "avl: ";
-  iovec parts[] = {{const_cast<char*>(kPrefix.data()), kPrefix.size()},
-                   {const_cast<char*>(what.data()), what.size()},
-                   {const_cast<char*>("\n"), 1}};
-  iovec* next = parts;
-  int left = 3;
-  while (left > 0) {
-    const ssize_t n = ::writev(STDERR_FILENO, next, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    // A long line may go in pieces: go on after what was written.
-    size_t done = static_cast<size_t>(n);
-    while (left > 0 && done >= next->iov_len) {
-      done -= next->iov_len;
-      ++next;
-      --left;
-    }
-    if (left > 0) {
-      next->iov_base = static_cast<char*>(next->iov_base) + done;
-      next->iov_len -= done;
-    }
+// Says what is wrong with the command line, the argument it names quoted,
+// without taking memory from the heap unless the quoted argument needs
+// more than the stack lends.
+void report_mistake(const Options& options) {
+  constexpr std::string_view kHint = "; try 'avl --help'";
+  if (!options.names_argument) {
+    report({options.mistake, options.mistake_after, kHint});
+    return;
   }
+  char near[1024];
+  const size_t needed = shell_quoted_size(options.mistaken.size());
+  char* const buffer = needed <= sizeof near ? near : static_cast<char*>(std::malloc(needed));
+  const size_t length = buffer != nullptr ? shell_quote_into(options.mistaken, buffer, needed) : 0;
+  const std::string_view quoted =
+      length > 0 ? std::string_view(buffer, length) : "(too long to show)";
+  report({options.mistake, quoted, options.mistake_after, kHint});
+  if (buffer != near) std::free(buffer);
 }
 
 // Sends all output on its way; returns `status`, or kStatusTrouble after telling
@@ -94,9 +86,10 @@ bool failures_can_be_reported() {
 
 int main(int argc, char** argv) {
   const Options options = parse_options(argc, argv);
+  set_diagnostics_as_json(options.json_stream);
   switch (options.action) {
     case Options::Action::mistake:
-      report(options.mistake + "; try 'avl --help'");
+      report_mistake(options);
       return kStatusTrouble;
     case Options::Action::help:
       console().write(kUsage);
@@ -138,19 +131,20 @@ int main(int argc, char** argv) {
       return kStatusTrouble;
     }
     if (!options.trace_dir.empty()) {
-      const std::string trouble = pictures.open(options.trace_dir);
+      const std::string trouble = pictures.open(std::string(options.trace_dir));
       if (!trouble.empty()) {
         report(trouble);
         return kStatusTrouble;
       }
     }
     if (!options.html.empty()) {
-      if (pictures.would_name(options.html)) {
-        report("the lesson page " + shell_quoted(options.html) +
-               " would take the name of one of the pictures: name another file");
+      const std::string html(options.html);
+      if (pictures.would_name(html)) {
+        report({"the lesson page ", shell_quoted(html),
+                " would take the name of one of the pictures: name another file"});
         return kStatusTrouble;
       }
-      const std::string trouble = page.open(options.html);
+      const std::string trouble = page.open(html);
       if (!trouble.empty()) {
         report(trouble);
         return kStatusTrouble;
@@ -179,8 +173,9 @@ int main(int argc, char** argv) {
     }
     trace->set_files_only(!options.trace);
   } else if (lesson) {
-    const std::string_view line = options.trace ? Trace::kOutOfMemory : Trace::kPicturesOutOfMemory;
-    (void)!::write(STDERR_FILENO, line.data(), line.size());
+    say_on_standard_error(!options.trace        ? Trace::kPicturesOutOfMemory
+                          : options.json_stream ? LessonJson::kOutOfMemory
+                                                : Trace::kOutOfMemory);
     page.stop_early(ENOMEM);
   }
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});

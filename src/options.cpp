@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "shell_quote.h"
-
 const char kUsage[] =
     "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]\n"
     "           [--trace-dir=DIR] [--html=FILE]\n"
@@ -39,9 +37,33 @@ const char kUsage[] =
     "Exit status: 0 when you decline to continue or the input ends, 1 after\n"
     "choice 7 (EXIT), 2 on a wrong command line or a failing stream.\n";
 
+namespace {
+
+// Sets the mistake `options` says.
+void mistake(Options* options, std::string_view what) {
+  options->action = Options::Action::mistake;
+  options->mistake = what;
+}
+
+// Sets the mistake `options` says, which names `argument`.
+void mistake(Options* options, std::string_view what, std::string_view argument,
+             std::string_view after = {}) {
+  mistake(options, what);
+  options->names_argument = true;
+  options->mistaken = argument;
+  options->mistake_after = after;
+}
+
+bool starts_with(std::string_view text, std::string_view start) {
+  return text.substr(0, start.size()) == start;
+}
+
+}  // namespace
+
 Options parse_options(int argc, const char* const* argv) {
   Options options;
-  for (int i = 1; i < argc; ++i) {
+  int i = 1;
+  for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg == "--help") {
       options.action = Options::Action::help;
@@ -58,7 +80,7 @@ Options parse_options(int argc, const char* const* argv) {
       options.trace_format = TraceFormat::json;
     } else if (arg == "--color" || arg == "--colour") {
       options.colour = ColourChoice::always;
-    } else if (arg.substr(0, 8) == "--color=" || arg.substr(0, 9) == "--colour=") {
+    } else if (starts_with(arg, "--color=") || starts_with(arg, "--colour=")) {
       const std::string_view when = arg.substr(arg.find('=') + 1);
       if (when == "auto") {
         options.colour = ColourChoice::automatic;
@@ -67,43 +89,38 @@ Options parse_options(int argc, const char* const* argv) {
       } else if (when == "never") {
         options.colour = ColourChoice::never;
       } else {
-        options.action = Options::Action::mistake;
-        options.mistake =
-            "unknown colour choice " + shell_quoted(when) + " (auto, always or never)";
+        mistake(&options, "unknown colour choice ", when, " (auto, always or never)");
       }
     } else if (arg == "--step") {
       options.step = true;
     } else if (arg == "--quiz") {
       options.quiz = true;
-    } else if (arg.substr(0, 12) == "--trace-dir=") {
-      options.trace_dir = std::string(arg.substr(12));
-      if (options.trace_dir.empty()) {
-        options.action = Options::Action::mistake;
-        options.mistake = "--trace-dir needs a directory";
-      }
-    } else if (arg.substr(0, 7) == "--html=" || arg == "--html") {
-      options.html = arg.size() > 7 ? std::string(arg.substr(7)) : "";
-      if (options.html.empty()) {
-        options.action = Options::Action::mistake;
-        options.mistake = "--html needs a file: --html=FILE";
-      }
-    } else if (arg.substr(0, 8) == "--trace=") {
-      options.action = Options::Action::mistake;
-      options.mistake =
-          "unknown trace format " + shell_quoted(arg.substr(8)) + " (text, dot or json)";
+    } else if (starts_with(arg, "--trace-dir=")) {
+      options.trace_dir = arg.substr(12);
+      if (options.trace_dir.empty()) mistake(&options, "--trace-dir needs a directory");
+    } else if (starts_with(arg, "--html=") || arg == "--html") {
+      options.html = arg.size() > 7 ? arg.substr(7) : std::string_view();
+      if (options.html.empty()) mistake(&options, "--html needs a file: --html=FILE");
+    } else if (starts_with(arg, "--trace=")) {
+      mistake(&options, "unknown trace format ", arg.substr(8), " (text, dot or json)");
     } else if (arg.size() > 1 && arg[0] == '-') {
-      options.action = Options::Action::mistake;
-      options.mistake = "unknown option " + shell_quoted(arg);
+      mistake(&options, "unknown option ", arg);
     } else {
-      options.action = Options::Action::mistake;
-      options.mistake = "unexpected argument " + shell_quoted(arg);
+      mistake(&options, "unexpected argument ", arg);
     }
     if (options.action == Options::Action::mistake) break;  // the first mistake is named
   }
+  options.json_stream = options.trace && options.trace_format == TraceFormat::json;
+  // Past a mistake, only what the stream would have been.
+  for (++i; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "-t" || starts_with(arg, "--trace=") || arg == "--trace") {
+      options.json_stream = arg == "--trace=json";
+    }
+  }
   if (options.quiz && !options.trace) options.trace = true;  // a quiz is a traced lesson
   if (options.action == Options::Action::dialogue && options.step && !options.trace) {
-    options.action = Options::Action::mistake;
-    options.mistake = "--step needs --trace";
+    mistake(&options, "--step needs --trace");
   }
   return options;
 }

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "console.h"
+#include "diagnostics.h"
 #include "node_pool.h"
 #include "shell_quote.h"
 #include "stream_view.h"
@@ -803,7 +804,9 @@ void Trace::show(const LessonStep& step) {
 void Trace::say_failure(const LessonView& view) {
   // Said once, in the stream's order, after what the dialogue wrote.
   const std::string failure = view.failure();
-  if (!failure.empty()) stream_->say_now("avl: " + failure + "\n");
+  if (!failure.empty()) {
+    stream_->say_now(diagnostic_line(failure, stream_->format() == TraceFormat::json));
+  }
 }
 
 std::string Trace::legend(TraceFormat format, size_t width) {

@@ -370,6 +370,37 @@ TEST(CommandLine, OptionsAndMistakes) {
        2},
       {{"-t", "--color=never", "--color"}, "7", M + kTerminated, "", 1},
       {{"--html="}, "7", "", "avl: --html needs a file: --html=FILE" + hint, 2},
+      {{"--html"}, "7", "", "avl: --html needs a file: --html=FILE" + hint, 2},
+      // Invisible format characters would make the name read otherwise.
+      {{"--htm=gpj\xe2\x80\xae.html"},
+       "7",
+       "",
+       "avl: unknown option $'--htm=gpj\\u202e.html'" + hint,
+       2},
+      {{"x\xe2\x80\x8by\xf3\xa0\x81\x81"},
+       "7",
+       "",
+       "avl: unexpected argument $'x\\u200by\\U000e0041'" + hint,
+       2},
+      // Where standard error carries the JSON trace, a mistake is a record,
+      // whichever side of the mistake --trace=json is given.
+      {{"--trace=json", "--bogus"},
+       "7",
+       "",
+       "{\"error\":\"unknown option '--bogus'; try 'avl --help'\"}\n",
+       2},
+      {{"--bogus", "-t", "--trace=json"},
+       "7",
+       "",
+       "{\"error\":\"unknown option '--bogus'; try 'avl --help'\"}\n",
+       2},
+      {{"--trace=json", "--bogus", "--trace"}, "7", "", "avl: unknown option '--bogus'" + hint, 2},
+      {{"--trace=json", "--color=\x1b\"\xe2\x80\xae"},
+       "7",
+       "",
+       "{\"error\":\"unknown colour choice $'\\\\x1b\\\"\\\\u202e' (auto, always or never); try "
+       "'avl --help'\"}\n",
+       2},
       {{"--html=/proc/none/x.html"},
        "7",
        "",
@@ -492,6 +523,45 @@ TEST(CommandLine, TraceWidthComesFromColumns) {
     ProgramRun run = run_program(AVL_BINARY, input, where);
     const std::string last = run.err.substr(run.err.rfind("pre-order"));
     EXPECT_NE(last.find(c.expected), std::string::npos) << last;
+  }
+}
+
+TEST(TraceQuoting, InvisibleFormatCharactersTypedAreEscapedInEveryView) {
+  // Words the learner typed are quoted in the narration; a right-to-left
+  // override, a separator or a tag among them must show as an escape, never
+  // act on the text around it, in every view that quotes them.
+  struct Character {
+    std::string bytes, escaped;
+  };
+  const Character characters[] = {
+      {"\xe2\x80\xae", "\\u202e"},         {"\xe2\x80\xa8", "\\u2028"},
+      {"\xe2\x80\xa9", "\\u2029"},         {"\xe2\x81\xa6", "\\u2066"},
+      {"\xe2\x81\xa9", "\\u2069"},         {"\xe2\x80\x8b", "\\u200b"},
+      {"\xe2\x80\x8e", "\\u200e"},         {"\xd8\x9c", "\\u061c"},
+      {"\xef\xbb\xbf", "\\ufeff"},         {"\xc2\xad", "\\u00ad"},
+      {"\xf3\xa0\x81\x81", "\\U000e0041"},
+  };
+  const ScratchDirectory scratch;
+  for (const Character& c : characters) {
+    SCOPED_TRACE(c.escaped);
+    // A value that is no number, left waiting for the continue question.
+    const std::string input = "1 5 y 1 x" + c.bytes + "5\n";
+    for (const std::string trace : {"--trace", "--trace=dot", "--trace=json"}) {
+      SCOPED_TRACE(trace);
+      Surroundings where;
+      where.args = {trace};
+      const ProgramRun run = run_program(AVL_BINARY, input, where);
+      EXPECT_EQ(run.err.find(c.bytes), std::string::npos);
+      // In JSON, the narration's quotes and backslash are themselves escaped.
+      const std::string quoted =
+          trace == "--trace=json" ? "\\\"x\\" + c.escaped + "5\\\"" : "\"x" + c.escaped + "5\"";
+      EXPECT_NE(run.err.find(quoted + " stays"), std::string::npos) << run.err;
+    }
+    Surroundings paged;
+    paged.args = {"--html=" + scratch.path + "/page.html"};
+    const ProgramRun run = run_program(AVL_BINARY, input, paged);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(read_file(scratch.path + "/page.html").find(c.bytes), std::string::npos);
   }
 }
 

@@ -3,8 +3,11 @@
 // answer, and waiting on a stream changes no byte of the dialogue.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "dialogue_texts.h"
@@ -171,6 +174,136 @@ TEST(StreamTrouble, TheTracesStreamFailingNeverTouchesTheDialogue) {
         EXPECT_TRUE(run.err == traced.err);
       }
     }
+  }
+}
+
+TEST(StreamTrouble, LastWordsNeverEndTheRun) {
+  // The page's closing line comes after the dialogue: on a standard error
+  // past a file-size limit or without a reader it must not end the run by
+  // SIGXFSZ or SIGPIPE, nor change its status. Under a file-size limit of
+  // 4 KiB the page cannot be written either, so its closing line is owed.
+  const std::string input = long_traced_session();
+  Surroundings plain;
+  plain.timeout_ms = 10000;
+  const ProgramRun untraced = run_program(AVL_BINARY, input, plain);
+  ASSERT_EQ(untraced.status, 1);
+  const ScratchDirectory scratch;
+  const std::string page = "--html=" + scratch.path + "/page.html";
+  Surroundings size_limited;
+  size_limited.error = Surroundings::Error::size_limited;
+  size_limited.error_size_limit = 4096;
+  Surroundings reader_gone;
+  reader_gone.error = Surroundings::Error::reader_gone;
+  reader_gone.limits = {{RLIMIT_FSIZE, 4096}};
+  struct Case {
+    const char* name;
+    Surroundings where;
+  };
+  for (const Case& c : {Case{"standard error past a file-size limit", size_limited},
+                        Case{"standard error without a reader", reader_gone}}) {
+    for (const std::string trace : {"--trace", "--trace=dot", "--trace=json"}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + trace);
+      Surroundings where = c.where;
+      where.args = {trace, page};
+      where.timeout_ms = 10000;
+      const ProgramRun run = run_program(AVL_BINARY, input, where);
+      EXPECT_FALSE(run.timed_out);
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.status, 1);
+      EXPECT_TRUE(run.out == untraced.out);
+    }
+  }
+}
+
+// Returns the lines of `text`; the last one need not end.
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Returns true when `line` reads as one JSON object: braces around it, and
+// its strings closed, so that no plain text sits in or after it.
+bool one_json_object(const std::string& line) {
+  if (line.size() < 2 || line.front() != '{' || line.back() != '}') return false;
+  bool in_string = false;
+  int depth = 0;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        in_string = false;
+      } else if (static_cast<unsigned char>(c) < 0x20) {
+        return false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      if (--depth == 0 && i + 1 != line.size()) return false;
+    } else if (std::string_view(" ,:-0123456789.eEtrufalsn").find(c) == std::string_view::npos) {
+      return false;
+    }
+  }
+  return !in_string && depth == 0;
+}
+
+TEST(StreamTrouble, AJsonStreamCarriesJsonOnlyEvenWhenSomethingFails) {
+  const ScratchDirectory scratch;
+  const std::string page = scratch.path + "/page.html";
+  const std::string input = long_traced_session();
+  Surroundings no_output, full, page_too_large, no_terminal;
+  no_output.output = Output::closed;
+  full.output = Output::full;
+  page_too_large.limits = {{RLIMIT_FSIZE, 300 << 10}};  // the page stops after a few slides
+  page_too_large.args = {"--html=" + page};
+  no_terminal.new_session = true;
+  no_terminal.args = {"--quiz"};
+  struct Case {
+    const char* name;
+    Surroundings where;
+    std::string last_line;   // "" where only a line's start is known
+    std::string line_start;  // of a line said in the stream's order
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {"standard output closed", no_output, "{\"error\":\"write error: Bad file descriptor\"}", "",
+       2},
+      {"standard output full", full, "{\"error\":\"write error: No space left on device\"}", "", 2},
+      {"the page too large to write", page_too_large, "",
+       "{\"error\":\"the lesson page '" + page + "' stops after slide ", 1},
+      {"--quiz without a terminal", no_terminal,
+       "{\"error\":\"--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl "
+       "--help'\"}",
+       "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Surroundings where = c.where;
+    where.args.insert(where.args.begin(), "--trace=json");
+    where.timeout_ms = 10000;
+    const ProgramRun run = run_program(AVL_BINARY, input, where);
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.status, c.status);
+    ASSERT_FALSE(run.err.empty());
+    EXPECT_EQ(run.err.back(), '\n');
+    const std::vector<std::string> lines = lines_of(run.err);
+    for (const std::string& line : lines) {
+      EXPECT_TRUE(one_json_object(line)) << line;
+    }
+    if (!c.last_line.empty()) {
+      EXPECT_EQ(lines.back(), c.last_line);
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.compare(0, c.line_start.size(), c.line_start) == 0;
+    }));
   }
 }
 

@@ -73,6 +73,10 @@ std::string LessonJson::record(const LessonStep& step) {
   field(&out, "narration", narration_of(step));
   key(&out, "facts");
   out += '{';
+  if (step.pass != pass_) {
+    pass_ = step.pass;
+    repairs_ = 0;
+  }
   if (step.unbalanced != nullptr) {
     key(&out, "unbalanced");
     out += '{';
@@ -80,6 +84,8 @@ std::string LessonJson::record(const LessonStep& step) {
     field(&out, "value", step.unbalanced->data);
     field(&out, "balance", step.balance);
     field(&out, "case", std::string(case_letters(step.rotation_case)));
+    // An operation may repair several nodes on its way up, each its own record.
+    field(&out, "repair", ++repairs_);
     out += '}';
   }
   if (step.pivot != nullptr) {
@@ -103,19 +109,49 @@ std::string LessonJson::record(const LessonStep& step) {
     key(&out, "removed");
     out += "[" + removed + "]";
   }
-  out += '}';
-  if (step.kind == StepKind::words) return out + "}";
+  if (step.kind == StepKind::search) {
+    key(&out, "found");
+    out += step.found != nullptr ? "true" : "false";
+    if (step.found != nullptr) field(&out, "found_node", ids_->of(step.found));
+  }
   if (step.picture == nullptr) {
+    out += '}';
+    if (!step.note.empty()) field(&out, "note", step.note);
+    if (step.kind == StepKind::words) return out + "}";
     key(&out, "tree");
     out += "null";
     field(&out, "summary", step.summary);
     return out + "}";
   }
-  // The tree as the picture shows it, node by node in pre-order.
   const PictureShape shape(*step.picture);
   const auto link = [&](const node* n) {
     return n == nullptr ? std::string("null") : std::to_string(ids_->of(n));
   };
+  // Every node at +2 or -2 in the shape shown, the lowest first, as marked.
+  key(&out, "out_of_balance");
+  out += '[';
+  for (const node* n : shape.out_of_balance_nodes()) {
+    if (out.back() != '[') out += ',';
+    out += '{';
+    field(&out, "node", ids_->of(n));
+    field(&out, "value", n->data);
+    field(&out, "balance", shape.balance(n));
+    out += '}';
+  }
+  out += ']';
+  if (step.kind == StepKind::traversal) {
+    // What the dialogue prints: the values in the order visited.
+    key(&out, "printed");
+    out += '[';
+    for (const node* n : step.picture->visits) {
+      if (out.back() != '[') out += ',';
+      out += std::to_string(n->data);
+    }
+    out += ']';
+  }
+  out += '}';
+  if (!step.note.empty()) field(&out, "note", step.note);
+  // The tree as the picture shows it, node by node in pre-order.
   key(&out, "tree");
   out += '{';
   key(&out, "root");
@@ -132,7 +168,10 @@ std::string LessonJson::record(const LessonStep& step) {
     field(&out, "id", ids_->of(n));
     field(&out, "value", n->data);
     field(&out, "bf", shape.balance(n));
-    field(&out, "stored_ht", n->ht);
+    // Both heights named by what they count: the shape's levels, as bf and
+    // the narration count them, and the tree's stored edges.
+    field(&out, "height_levels", shape.levels(n));
+    field(&out, "stored_height_edges", n->ht);
     key(&out, "left");
     out += link(shape.left(n));
     key(&out, "right");

@@ -12,9 +12,9 @@
 class LessonJson {
  public:
   // The version of the records' fields, on the first line.
-  static constexpr int kFormat = 1;
+  static constexpr int kFormat = 2;
 
-  // Returns the first line: {"format":1,"legend":[...]}, without its end.
+  // Returns the first line: {"format":2,"legend":[...]}, without its end.
   static std::string header();
 
   // Returns the record of `step`, without a line end.
@@ -26,6 +26,8 @@ class LessonJson {
 
  private:
   NodeIds* ids_ = nullptr;  // the step's, while its record is made
+  int pass_ = 0;            // the pass of the records so far
+  int repairs_ = 0;         // the nodes out of balance it repaired so far
 };
 
 #endif  // LESSON_JSON_H_

@@ -86,6 +86,11 @@ struct LessonStep {
   std::string taker_name;
   std::vector<const node*> took_value;  // nodes that took a successor's value
   std::vector<const node*> removed;     // nodes gone since the step before (never read)
+  // A search's step (a search, or a deletion that found nothing): the node
+  // holding the value sought, or nullptr when none does.
+  const node* found = nullptr;
+  // The teacher's note for the step (see lesson_notes.h), or "".
+  std::string note;
   // The lesson's ids of its nodes (every step carries them), and the ids of
   // the nodes in `removed`, which are never given again.
   NodeIds* ids = nullptr;

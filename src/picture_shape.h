@@ -74,6 +74,8 @@ class PictureShape {
     return !picture_.hide_balance &&
            std::find(unbalanced_.begin(), unbalanced_.end(), n) != unbalanced_.end();
   }
+  // Returns the nodes at +2 or -2 in the shape drawn, the lowest first.
+  const std::vector<const node*>& out_of_balance_nodes() const { return unbalanced_; }
   bool fresh(const node* n) const {
     return std::find(picture_.fresh.begin(), picture_.fresh.end(), n) != picture_.fresh.end();
   }

@@ -586,6 +586,7 @@ void Trace::draw(Picture picture, const std::string& what) {
   fill_from_pass(kind_of(what), &step);
   step.removed_ids = ids_.forget(step.removed);
   step.what = what;
+  if (step.kind == StepKind::search) step.found = sought_;
   step.summary = size_summary(node_count_, picture.root);
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};

@@ -139,10 +139,16 @@ def tree_of(record):
         left, lh = build(n["left"], low, n["value"])
         right, rh = build(n["right"], n["value"], high)
         check(n["bf"] == lh - rh, "a balance factor not of the shape shown")
+        check(n["height_levels"] == 1 + max(lh, rh), "a height in levels not of the shape shown")
         check((n["mark"] == "!") == (abs(lh - rh) == 2), "a +2 or -2 without its mark, or the mark without it")
-        return (n["value"], n["stored_ht"], left, right), 1 + max(lh, rh)
+        if abs(lh - rh) == 2:
+            unbalanced.append((n["id"], n["value"], lh - rh))
+        return (n["value"], n["stored_height_edges"], left, right), 1 + max(lh, rh)
 
+    unbalanced = []
     shape, _ = build(tree["root"], None, None)
+    told = [(u["node"], u["value"], u["balance"]) for u in record["facts"]["out_of_balance"]]
+    check(sorted(told) == sorted(unbalanced), "facts.out_of_balance is not every node at +2 or -2")
     return shape
 
 
@@ -158,7 +164,7 @@ def run_lesson(avl, seed):
                          timeout=60)
     lines = run.stderr.decode().splitlines()
     header = json.loads(lines[0])
-    check(header["format"] == 1, "no format line first")
+    check(header["format"] == 2, "no format line first")
     by_pass = {}
     for line in lines[1:]:
         record = json.loads(line)
@@ -178,6 +184,14 @@ def run_lesson(avl, seed):
         told = [(r["facts"]["unbalanced"]["value"], r["facts"]["unbalanced"]["balance"],
                  r["facts"]["unbalanced"]["case"]) for r in records if "unbalanced" in r["facts"]]
         check(told == repairs, f"pass {number}: repairs {told}, the model's {repairs}")
+        numbers = [r["facts"]["unbalanced"]["repair"] for r in records if "unbalanced" in r["facts"]]
+        check(numbers == list(range(1, len(numbers) + 1)), f"pass {number}: repairs numbered {numbers}")
+        if choice == 3 or (choice == 2 and records and records[-1]["kind"] == "search"):
+            found = records[-1]["facts"]["found"]
+            check(found == (value in orders(root, "inorder")), f"pass {number}: found is {found}")
+            if found:
+                node = {n["id"]: n for n in records[-1]["tree"]["nodes"]}[records[-1]["facts"]["found_node"]]
+                check(node["value"] == value and node["mark"] == "=", f"pass {number}: found_node")
         turns = [r["facts"]["rotation"]["direction"] for r in records if "rotation" in r["facts"]]
         want = []
         for _, _, case in repairs:
@@ -196,6 +210,7 @@ def run_lesson(avl, seed):
             visits = sorted((n["visit"], n["value"]) for n in records[-1]["tree"]["nodes"])
             which = {4: "inorder", 5: "preorder", 6: "postorder"}[choice]
             check([v for _, v in visits] == orders(root, which), f"pass {number}: visits")
+            check(records[-1]["facts"]["printed"] == orders(root, which), f"pass {number}: printed")
     return checked
 
 

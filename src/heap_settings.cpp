@@ -1,74 +1,87 @@
 #include "heap_settings.h"
 
+#include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <cstring>
+
+#include "node_pool.h"
 
 namespace {
 
-constexpr char kTunables[] = "GLIBC_TUNABLES";
-constexpr char kNoCache[] = "glibc.malloc.tcache_count=0";
-
-// What /proc/self/statm says of the process now: its address space and its
-// data, in bytes; false when it cannot be read.
-bool memory_now(size_t* address_space, size_t* data) {
-  FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (statm == nullptr) return false;
-  unsigned long size = 0, resident = 0, shared = 0, text = 0, library = 0, data_pages = 0;
-  const bool read = std::fscanf(statm, "%lu %lu %lu %lu %lu %lu", &size, &resident, &shared, &text,
-                                &library, &data_pages) == 6;
-  std::fclose(statm);
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  *address_space = size * page;
-  *data = data_pages * page;
+// Reads the first `count` numbers of `fd`'s text into `numbers`; returns
+// how many it read. Takes no memory: stdio would take a buffer.
+int read_numbers(int fd, unsigned long* numbers, int count) {
+  char text[256];
+  ssize_t size = 0;
+  while ((size = ::read(fd, text, sizeof text - 1)) < 0 && errno == EINTR) {
+  }
+  if (size <= 0) return 0;
+  text[size] = '\0';
+  int read = 0;
+  const char* at = text;
+  while (read < count) {
+    char* end = nullptr;
+    const unsigned long n = std::strtoul(at, &end, 10);
+    if (end == at) break;
+    numbers[read++] = n;
+    at = end;
+  }
   return read;
 }
 
-// Returns true when `resource` is limited; `*room` is then what the limit
-// leaves above `used`.
-bool limited(int resource, size_t used, size_t* room) {
+// Returns what the limit on `resource` leaves above `used`, or kUnbounded.
+size_t room_under(int resource, size_t used) {
   rlimit limit{};
-  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return false;
-  *room = limit.rlim_cur > used ? limit.rlim_cur - used : 0;
-  return true;
+  if (getrlimit(resource, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kUnbounded;
+  return limit.rlim_cur > used ? static_cast<size_t>(limit.rlim_cur - used) : 0;
 }
 
 }  // namespace
 
-void restart_with_heap_for_limits(char** argv) {
+MemoryInUse memory_in_use() {
+  MemoryInUse used;
+  const int fd = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return used;
+  // size resident shared text library data(+stack), in pages.
+  unsigned long pages[6] = {};
+  used.known = read_numbers(fd, pages, 6) == 6;
+  close(fd);
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  used.address_space = pages[0] * page;
+  used.data = pages[5] * page;
+  return used;
+}
+
+size_t room_for_nodes(const MemoryInUse& used, bool lesson) {
+  const size_t by_address_space = room_under(RLIMIT_AS, used.address_space);
+  const size_t by_data = room_under(RLIMIT_DATA, used.data);
+  const size_t room = by_address_space < by_data ? by_address_space : by_data;
+  // Without knowing what is used, nothing can be promised: the pool then
+  // finds its room as it goes.
+  if (room == kUnbounded || !used.known) return kUnbounded;
+  const size_t share = room / kAllowanceShare;
+  const size_t allowance =
+      (share > kLeastAllowance ? share : kLeastAllowance) + (lesson ? kLessonAllowance : 0);
+  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return room > allowance ? (room - allowance) / page * page : 0;
+}
+
+void share_out_memory(const MemoryInUse& used, bool lesson) {
+  const size_t room = room_for_nodes(used, lesson);
+  if (room == kUnbounded) return;
 #if defined(__GLIBC__)
-  size_t address_space = 0, data = 0;
-  if (!memory_now(&address_space, &data)) return;
-  size_t room_as = 0, room_data = 0;
-  const bool by_address_space = limited(RLIMIT_AS, address_space, &room_as);
-  const bool by_data = limited(RLIMIT_DATA, data, &room_data);
-  if (!by_address_space && !by_data) return;
-  // The program as restarted needs what it holds now; a limit that leaves
-  // less room than this could make the restart fail to load it at all.
-  constexpr size_t kMargin = size_t{64} << 10;
-  if ((by_address_space && room_as < kMargin) || (by_data && room_data < kMargin)) return;
-  const char* const before = std::getenv(kTunables);
-  // Set already (by the restart, or by the user): never a second restart.
-  if (before != nullptr && std::strstr(before, "glibc.malloc.tcache_count") != nullptr) return;
-  // On the stack: where memory is short, the heap may have none for it, and
-  // a failure there could not even be reported.
-  char tunables[1024];
-  const int length = before != nullptr && *before != '\0'
-                         ? std::snprintf(tunables, sizeof tunables, "%s:%s", before, kNoCache)
-                         : std::snprintf(tunables, sizeof tunables, "%s", kNoCache);
-  if (length < 0 || static_cast<size_t>(length) >= sizeof tunables) return;
-  if (setenv(kTunables, tunables, 1) != 0) return;
-  execv("/proc/self/exe", argv);
-  // Not restarted: the environment as it was.
-  if (before != nullptr) {
-    setenv(kTunables, before, 1);
-  } else {
-    unsetenv(kTunables);
-  }
-#else
-  (void)argv;
+  // The heap grows by what it needs and no more: by default it asks for
+  // 128 KiB beyond each need, and where the limit leaves less it fails the
+  // need itself. Large blocks get mappings of their own, given back whole
+  // when freed, where in the heap they could keep its top from shrinking.
+  mallopt(M_TOP_PAD, 0);
+  mallopt(M_MMAP_THRESHOLD, 64 << 10);
 #endif
+  node_pool().take_room(room);
 }

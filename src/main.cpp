@@ -69,22 +69,20 @@ int finish(int status) {
 // Throwing one needs a little memory, which the C++ runtime sets aside as it
 // starts, from the same heap: at the smallest memory limits the program can
 // start under, it finds none, and a failure would end the program instead.
-// Where this much is not there now, it was not there then either; asked
-// for three times over, so that the trace, too, has room to begin with.
+// Where this much is not there now, it was not there then either.
 bool failures_can_be_reported() {
   constexpr size_t kRuntimeReserve = size_t{80} << 10;
-  void* room[3] = {};
-  bool found = true;
-  for (void*& block : room) found = found && (block = std::malloc(kRuntimeReserve)) != nullptr;
-  // Kept in the heap for the trace's first needs; given back with the rest
-  // of what it can do without when a node needs the room.
-  for (void* block : room) std::free(block);
-  return found;
+  void* const room = std::malloc(kRuntimeReserve);
+  std::free(room);  // kept in the heap, within the allowance, for the trace's first needs
+  return room != nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // What the process holds before it takes anything: the memory under a
+  // limit is shared out from here (see heap_settings.h).
+  const MemoryInUse at_start = memory_in_use();
   const Options options = parse_options(argc, argv);
   set_diagnostics_as_json(options.json_stream);
   switch (options.action) {
@@ -103,7 +101,7 @@ int main(int argc, char** argv) {
 
   const bool lesson = options.trace || !options.trace_dir.empty() || !options.html.empty();
   const bool reportable = lesson && failures_can_be_reported();
-  if (reportable) restart_with_heap_for_limits(argv);
+  share_out_memory(at_start, lesson);
   struct DestroyAndFree {
     void operator()(Trace* t) const {
       t->~Trace();

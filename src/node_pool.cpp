@@ -191,10 +191,28 @@ bool NodePool::open_range() noexcept {
   return false;
 }
 
+void NodePool::take_room(size_t bytes) noexcept {
+  room_given_ = true;
+  for (size_t size = std::min(bytes, kRangeSize) & ~(kPage - 1); size >= kPage;
+       size = (size / 2) & ~(kPage - 1)) {
+    void* const p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (p == MAP_FAILED) continue;
+    range_ = static_cast<char*>(p);
+    range_end_ = range_ + size;
+    reserved_ = true;
+    usable_end_ = fresh_ = fresh_end_ = range_;
+    slots_ = SlotRange(range_ - kSlotSize);
+    return;
+  }
+}
+
 bool NodePool::take_memory(size_t size) noexcept {
   if (size > static_cast<size_t>(range_end_ - usable_end_)) return false;
   bool taken = false;
-  if (reserved_) {
+  if (room_given_) {
+    taken = true;  // mapped usable already
+  } else if (reserved_) {
     taken = mprotect(usable_end_, size, PROT_READ | PROT_WRITE) == 0;
   } else {
     void* const p = mmap(usable_end_, size, PROT_READ | PROT_WRITE,
@@ -215,7 +233,7 @@ bool NodePool::take_memory(size_t size) noexcept {
 }
 
 bool NodePool::take_largest() noexcept {
-  if (range_ == nullptr && !open_range()) return false;
+  if (range_ == nullptr && (room_given_ || !open_range())) return false;
   // What is left of the 2 MiB being filled, which a huge page can back once
   // it is taken whole; then whatever smaller piece the system still grants.
   const size_t offset = chunk_offset(usable_end_);
@@ -226,6 +244,7 @@ bool NodePool::take_largest() noexcept {
 }
 
 bool NodePool::take_page_after_refusal() noexcept {
+  if (room_given_) return false;          // all the room there will be is taken
   const bool just_refused = !exhausted_;  // by take_largest(), a page included
   if (just_refused) {
     exhausted_ = true;

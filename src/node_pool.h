@@ -18,11 +18,15 @@
 //   never given back is reported as a leak.
 //   Memory taken for slots is never returned before exit.
 //
-// The range is opened at the first allocation. Without an address-space
-// limit it is reserved whole at once (32 GiB of addresses, no memory), so
-// nothing else can be placed inside it; under a limit, where a reservation
-// would count in full, the range grows in place into the room the kernel
-// showed free, away from where the rest of the process maps its memory.
+// Under a limit on address space or data size, the program gives the pool
+// its room as it starts (take_room(), see heap_settings.h): mapped whole at
+// once, usable, so that it counts against the limit from the start and
+// what fits in it never depends on what else the process maps, or where.
+// Otherwise the range is opened at the first allocation: reserved whole at
+// once (32 GiB of addresses, no memory), so nothing else can be placed
+// inside it; or, under a limit the pool was not told of, grown in place into
+// the room the kernel showed free, away from where the rest of the process
+// maps its memory.
 // Memory is made usable up to each 2 MiB boundary, then 2 MiB at a time
 // (the range's start is itself 2 MiB-aligned but under a limit), faulted in
 // 64 KiB at a time as slots are used; each full 2 MiB is moved onto a huge
@@ -124,6 +128,12 @@ class NodePool {
     give_back_context_ = context;
   }
 
+  // Gives the pool, once and for all, `bytes` of room (rounded down to a
+  // page), mapped now and usable at once, and no more: see heap_settings.h.
+  // Where the system grants less, the most it grants. Requires that no slot
+  // was handed out.
+  void take_room(size_t bytes) noexcept;
+
   // Returns how many times the system was asked for memory and refused.
   size_t refused_requests() const { return refused_requests_; }
 
@@ -166,6 +176,7 @@ class NodePool {
   char* range_ = nullptr;      // where the first slot lies; 2 MiB-aligned
   char* range_end_ = nullptr;  // past every slot number's place (or the smaller reservation)
   bool reserved_ = false;      // whether [range_, range_end_) is reserved by the pool
+  bool room_given_ = false;    // take_room() gave all the room there is: nothing is asked for
   bool whole_chunk_ = false;   // the 2 MiB being filled was made usable in one piece
   SlotRange slots_;
   uint64_t max_slots_ = kMaxSlots;

@@ -84,55 +84,96 @@ TEST(MemoryLimits, ATreePastThePoolsFirstChunk) {
   EXPECT_EQ(run.err, "");
 }
 
-TEST(MemoryLimits, RefusedNodesAreTheAllocationMessageUnderEveryLimit) {
-#ifdef UNDER_ASAN
-  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
-#endif
-  const std::vector<int32_t> values = distinct_values(20000, 11);
-  const std::string input = insertions_then_inorder(values);
-  for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
-    SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data size");
-    const long base = smallest_working_limit(resource);
-    // Room for about 20,000 x 16 bytes stores them all; less stores fewer,
-    // each refusal the message, and the ones stored stay whole.
-    struct Case {
-      long room;
-      size_t at_least, at_most;
-    };
-    const Case cases[] = {
-        {20000 * 16 * 5 / 4 + (256 << 10), 20000, 20000},
-        {(256 << 10), 1, 19999},
-        {0, 0, 19999},
-    };
-    for (const Case& c : cases) {
-      SCOPED_TRACE("room " + std::to_string(c.room));
-      Surroundings where;
-      where.limits = {{resource, base + c.room}};
-      const ProgramRun run = run_program(AVL_BINARY, input, where);
-      EXPECT_FALSE(run.timed_out);
-      EXPECT_EQ(run.status, 0);
-      EXPECT_EQ(run.err, "");
-      const size_t stored = values.size() - refusals(run.out);
-      EXPECT_GE(stored, c.at_least);
-      EXPECT_LE(stored, c.at_most);
-      EXPECT_TRUE(run.out == expected_output(values, stored));
-      if (c.at_least != 1) continue;
-      // The trace's memory counts against the limit too, but it gives back
-      // what it holds before a node is refused: it may cost some values,
-      // never the dialogue's form. Without the giving back, it costs
-      // thousands.
-      for (const char* option : {"--trace", "--trace=dot"}) {
-        SCOPED_TRACE(option);
-        Surroundings traced = where;
-        traced.args = {option};
-        const ProgramRun with_trace = run_program(AVL_BINARY, input, traced);
-        EXPECT_EQ(with_trace.status, 0);
-        const size_t stored_traced = values.size() - refusals(with_trace.out);
-        EXPECT_GE(stored_traced + (72 << 10) / 16, stored);  // the manual's 72 KiB
-        EXPECT_TRUE(with_trace.out == expected_output(values, stored_traced));
+// Sweeps limits of `resource` from the smallest the dialogue runs under:
+// over the next 400 KiB a page at a time, where little or nothing is
+// stored, and from 450 to 650 KiB above it, where a lesson stores values
+// too. At each limit each refused node is the allocation message and
+// nothing worse, the same limit stores the same values run after run (the
+// kernel places things elsewhere each time), a larger limit never fewer,
+// and a lesson of any form exactly 72 KiB of nodes (4,608) fewer than the
+// untraced dialogue, or none where that stores fewer.
+void sweep_limits(int resource, long step) {
+  constexpr size_t kLessonCost = (72 << 10) / 16;
+  // Fewer values where fewer fit: the runs are shorter.
+  const std::vector<int32_t> many = distinct_values(20000, 11);
+  const std::vector<int32_t> few(many.begin(), many.begin() + 6000);
+  const std::string many_input = insertions_then_inorder(many);
+  const std::string few_input = insertions_then_inorder(few);
+  const ScratchDirectory scratch;
+  const long base = smallest_working_limit(resource);
+  const std::vector<std::vector<std::string>> forms = {
+      {},
+      {"--trace"},
+      {"--trace=dot"},
+      {"--trace=json"},
+      {"--trace-dir=" + scratch.path + "/p"},
+      {"--trace=json", "--html=" + scratch.path + "/page.html"},
+  };
+  std::vector<size_t> stored_before(forms.size(), 0);
+  size_t untraced_stored = 0, lesson_stored = 0;
+  int pictures = 0;
+  std::vector<long> rooms;
+  for (long room = 0; room <= (400 << 10); room += step) rooms.push_back(room);
+  for (long room = 450 << 10; room <= (650 << 10); room += 16 << 10) rooms.push_back(room);
+  for (const long room : rooms) {
+    const long limit = base + room;
+    SCOPED_TRACE("limit " + std::to_string(limit) + ", " + std::to_string(room) +
+                 " above the smallest");
+    const std::vector<int32_t>& values = room <= (400 << 10) ? few : many;
+    const std::string& input = room <= (400 << 10) ? few_input : many_input;
+    size_t untraced = 0;
+    for (size_t form = 0; form < forms.size(); ++form) {
+      SCOPED_TRACE(form == 0 ? std::string("untraced") : forms[form][0]);
+      size_t stored = 0;
+      for (int run = 0; run < 2; ++run) {
+        Surroundings where;
+        where.limits = {{resource, limit}};
+        where.args = forms[form];
+        if (!where.args.empty() && where.args[0].rfind("--trace-dir=", 0) == 0) {
+          where.args[0] += std::to_string(++pictures);  // a new directory every run
+        }
+        const ProgramRun r = run_program(AVL_BINARY, input, where);
+        ASSERT_FALSE(r.timed_out);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const size_t this_run = values.size() - refusals(r.out);
+        ASSERT_TRUE(r.out == expected_output(values, this_run));
+        if (form == 0) {
+          EXPECT_EQ(r.err, "");
+        }
+        if (run == 0) stored = this_run;
+        ASSERT_EQ(this_run, stored) << "run " << run;
+      }
+      EXPECT_GE(stored, stored_before[form]);
+      stored_before[form] = stored;
+      if (form == 0) {
+        untraced = stored;
+        untraced_stored = std::max(untraced_stored, stored);
+      } else if (untraced < values.size()) {
+        EXPECT_EQ(stored, untraced > kLessonCost ? untraced - kLessonCost : 0);
+        lesson_stored = std::max(lesson_stored, stored);
+      } else {
+        EXPECT_GE(stored + kLessonCost, values.size());
       }
     }
   }
+  // The sweep went from storing nothing to storing thousands, lessons too.
+  EXPECT_EQ(stored_before.size(), forms.size());
+  EXPECT_GT(untraced_stored, 2 * kLessonCost);
+  EXPECT_GT(lesson_stored, kLessonCost);
+}
+
+TEST(MemoryLimits, EveryAddressSpaceLimitStoresTheSameEveryRunMoreWhenLarger) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#endif
+  sweep_limits(RLIMIT_AS, 4 << 10);
+}
+
+TEST(MemoryLimits, EveryDataSizeLimitStoresTheSameEveryRunMoreWhenLarger) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under a data-size limit";
+#endif
+  sweep_limits(RLIMIT_DATA, 16 << 10);
 }
 
 }  // namespace
@@ -192,18 +233,32 @@ TEST(MemoryLimits, WhereverTheProgramCanBeLoadedItRunsTracedOrNot) {
   // no room for what it sets aside to report failures: nothing may then
   // end the program, which either fails to load (127, before any byte) or
   // runs the dialogue, a refused node the usual message.
+  // Names longer than a string keeps in itself take memory to hold: the
+  // command line is read without any, and the names are taken only once a
+  // failure can be reported.
   const std::vector<int32_t> values = {5, 3, 4};
   const std::string input = insertions_then_inorder(values);
+  const ScratchDirectory scratch;
+  const std::string long_name = scratch.path + "/" + std::string(40, 'n');
+  int pictures = 0;
   for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
     SCOPED_TRACE(resource == RLIMIT_AS ? "address space" : "data size");
     const long base = smallest_working_limit(resource);
     int ran = 0;
-    for (long limit = base - (192 << 10); limit <= base + (256 << 10); limit += 8 << 10) {
-      for (const char* option : {"", "--trace", "--trace=dot"}) {
-        SCOPED_TRACE(std::to_string(limit) + " " + option);
+    for (long limit = base - (192 << 10); limit <= base + (256 << 10); limit += 4 << 10) {
+      const std::vector<std::vector<std::string>> forms = {
+          {},
+          {"--trace"},
+          {"--trace=dot"},
+          {"--trace=json"},
+          {"--trace-dir=" + long_name + std::to_string(++pictures)},
+          {"--html=" + long_name + ".html", "--trace=json"},
+      };
+      for (const std::vector<std::string>& form : forms) {
+        SCOPED_TRACE(std::to_string(limit) + " " + (form.empty() ? "" : form[0]));
         Surroundings where;
         where.limits = {{resource, limit}};
-        if (*option != '\0') where.args = {option};
+        where.args = form;
         const ProgramRun run = run_program(AVL_BINARY, input, where);
         // Not loaded: the loader says so (127), or the kernel ends it as it
         // starts; either way before the program's first byte.
@@ -215,9 +270,49 @@ TEST(MemoryLimits, WhereverTheProgramCanBeLoadedItRunsTracedOrNot) {
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_TRUE(run.out == expected_output(values, values.size() - refusals(run.out)))
             << run.out;
+        // A JSON stream holds JSON only, even where the trace cannot start.
+        if (form.size() > 0 && form.back() == "--trace=json" && !run.err.empty()) {
+          EXPECT_EQ(run.err[0], '{') << run.err;
+          EXPECT_EQ(run.err.find("\n("), std::string::npos) << run.err;
+          EXPECT_EQ(run.err.find("\navl:"), std::string::npos) << run.err;
+        }
       }
     }
     EXPECT_GT(ran, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MemoryLimits, TheUsersOwnHeapTunablesChangeNothingStored) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP() << "the address sanitizer's shadow memory cannot run under an address-space limit";
+#endif
+  // The run never starts itself again for the heap's sake, so a user's
+  // GLIBC_TUNABLES is left alone and cannot make it do so twice: what is
+  // stored follows from the limit alone.
+  const std::vector<int32_t> values = distinct_values(30000, 19);
+  const std::string input = insertions_then_inorder(values);
+  const long base = smallest_working_limit(RLIMIT_AS);
+  Surroundings where;
+  where.limits = {{RLIMIT_AS, base + (512 << 10)}};
+  where.args = {"--trace"};
+  const ProgramRun plain = run_program(AVL_BINARY, input, where);
+  const size_t stored = values.size() - refusals(plain.out);
+  ASSERT_GT(stored, size_t{0});
+  ASSERT_LT(stored, values.size());
+  for (const char* tunables : {"glibc.malloc.tcache_count=0", "glibc.malloc.tcache_count=7",
+                               "glibc.malloc.arena_max=1:glibc.malloc.tcache_count=0"}) {
+    SCOPED_TRACE(tunables);
+    Surroundings tuned = where;
+    tuned.environment = {{"GLIBC_TUNABLES", tunables}};
+    const ProgramRun run = run_program(AVL_BINARY, input, tuned);
+    EXPECT_FALSE(run.timed_out);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out == plain.out)
+        << refusals(run.out) << " refused, not " << values.size() - stored;
   }
 }
 

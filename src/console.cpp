@@ -1,8 +1,5 @@
 #include "console.h"
 
-#include <poll.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -14,11 +11,6 @@ namespace {
 Console* current_console = nullptr;
 
 }  // namespace
-
-const ConsoleSyscalls kSystemCalls = {::read, ::write, ::poll};
-
-Console::Console(int input_fd, int output_fd, const ConsoleSyscalls& calls)
-    : calls_(&calls), input_fd_(input_fd), output_fd_(output_fd) {}
 
 Console::Console(std::string_view input, std::string* output)
     : memory_input_(input), memory_output_(output) {}
@@ -45,68 +37,26 @@ void Console::fail(const char* what, int error) {
   failure_ = std::string(what) + ": " + std::strerror(error);
 }
 
-void Console::wait_for(int fd, short events) {
-  pollfd p{fd, events, 0};
-  while (calls_->poll(&p, 1, -1) < 0 && errno == EINTR) {
-  }
-}
-
 void Console::send(const char* data, size_t size) {
   if (size > 0) last_sent_ = data[size - 1];
   sent_ += size;
-  if (output_fd_ < 0) {
-    if (memory_output_ != nullptr) memory_output_->append(data, size);
-    return;
-  }
-  while (size > 0 && !output_failed_) {
-    ssize_t n = calls_->write(output_fd_, data, size);
-    if (n > 0) {
-      data += n;
-      size -= static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      wait_for(output_fd_, POLLOUT);
-    } else {
-      output_failed_ = true;                     // Later output is dropped: nobody can see it.
-      fail("write error", n < 0 ? errno : EIO);  // write() never returns 0 for size > 0
-    }
+  if (output_fd_ >= 0) {
+    send_to_descriptor(data, size);
+  } else if (memory_output_ != nullptr) {
+    memory_output_->append(data, size);
   }
 }
 
 bool Console::refill() {
   in_pos_ = in_end_ = 0;
   if (input_ended_) return false;
-  if (input_fd_ < 0) {
-    size_t n = std::min(memory_input_.size(), kInputSize);
-    std::memcpy(in_, memory_input_.data(), n);
-    memory_input_.remove_prefix(n);
-    in_end_ = n;
-    input_ended_ = n == 0;
-    return n > 0;
-  }
-  // Answers already waiting are read without a flush; otherwise the user or
-  // the driving program must see everything written before we wait.
-  pollfd p{input_fd_, POLLIN, 0};
-  if (calls_->poll(&p, 1, 0) != 1) flush();
-  for (;;) {
-    ssize_t n = calls_->read(input_fd_, in_, kInputSize);
-    if (n > 0) {
-      in_end_ = static_cast<size_t>(n);
-      return true;
-    }
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Nothing after all (poll may have said otherwise, if another reader
-      // of the same pipe took it): what was written must go out before we wait.
-      flush();
-      wait_for(input_fd_, POLLIN);
-      continue;
-    }
-    if (n < 0) fail("read error", errno);
-    input_ended_ = true;
-    return false;
-  }
+  if (input_fd_ >= 0) return refill_from_descriptor();
+  size_t n = std::min(memory_input_.size(), kInputSize);
+  std::memcpy(in_, memory_input_.data(), n);
+  memory_input_.remove_prefix(n);
+  in_end_ = n;
+  input_ended_ = n == 0;
+  return n > 0;
 }
 
 bool Console::skip_space() {
@@ -174,8 +124,7 @@ Console::Read Console::read_char(char* byte) {
 
 Console& console() {
   if (current_console != nullptr) return *current_console;
-  static Console standard(STDIN_FILENO, STDOUT_FILENO);
-  return standard;
+  return standard_console();
 }
 
 ConsoleScope::ConsoleScope(Console& replacement) : previous_(current_console) {

@@ -15,9 +15,6 @@
 #ifndef CONSOLE_H_
 #define CONSOLE_H_
 
-#include <poll.h>
-#include <sys/types.h>
-
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -33,15 +30,10 @@ inline bool is_input_space(unsigned char c) {
 
 inline bool is_input_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
-// The system calls a console makes; tests replace them to inject
-// interruptions, empty non-blocking reads and failures, or to count calls.
-struct ConsoleSyscalls {
-  ssize_t (*read)(int fd, void* buffer, size_t size);
-  ssize_t (*write)(int fd, const void* buffer, size_t size);
-  int (*poll)(pollfd* fds, nfds_t count, int timeout_ms);
-};
-
-// The real ones.
+// The system calls a console on descriptors makes (console_syscalls.h), and
+// the real ones. A console on descriptors is made on a POSIX system only
+// (console_posix.cpp); the page's WebAssembly engine has consoles in memory.
+struct ConsoleSyscalls;
 extern const ConsoleSyscalls kSystemCalls;
 
 class Console {
@@ -157,11 +149,14 @@ class Console {
   Read ended() const { return failed() ? Read::failed : Read::end_of_input; }
   void write_slow(std::string_view text);
   void send(const char* data, size_t size);
+  // The descriptors' side of send() and refill(), in console_posix.cpp.
+  void send_to_descriptor(const char* data, size_t size);
+  bool refill_from_descriptor();
   // Blocks until `fd` is ready for `events` (after EAGAIN on a non-blocking fd).
   void wait_for(int fd, short events);
   void fail(const char* what, int error);
 
-  const ConsoleSyscalls* calls_ = &kSystemCalls;
+  const ConsoleSyscalls* calls_ = nullptr;  // a console on descriptors only
   std::string failure_;
   bool output_failed_ = false;
   char last_sent_ = '\n';  // the last byte handed to send()
@@ -183,6 +178,10 @@ class Console {
 // Returns the console the program talks through: standard input and output
 // unless a ConsoleScope has put another one in place.
 Console& console();
+
+// Returns the console on standard input and output (in the page's engine, an
+// empty one in memory): console_posix.cpp or console_browser.cpp.
+Console& standard_console();
 
 // Routes console() to another console for the life of the scope (used by
 // tests and the fuzzer to run the dialogue in memory).

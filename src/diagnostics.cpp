@@ -1,12 +1,9 @@
 #include "diagnostics.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 
 #include "json_escape.h"
-#include "quiet_signals.h"
 
 namespace {
 
@@ -15,23 +12,6 @@ bool as_json = false;
 constexpr std::string_view kPrefix = "avl: ";
 constexpr std::string_view kRecordStart = "{\"error\":";
 constexpr std::string_view kRecordEnd = "}\n";
-
-// Writes to standard error whole, whatever the stream does; keeps errno.
-void write_quietly(const char* text, size_t size) noexcept {
-  const int saved_errno = errno;
-  QuietWriteSignals quiet;
-  while (size > 0) {
-    const ssize_t n = ::write(STDERR_FILENO, text, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      quiet.discard(n < 0 ? errno : 0);
-      break;
-    }
-    text += n;
-    size -= static_cast<size_t>(n);
-  }
-  errno = saved_errno;
-}
 
 // A line gathered on the stack and written in as few writes as it fits:
 // one, for any line shorter than the buffer, so that lines from several
@@ -48,7 +28,7 @@ class LineWriter {
     }
   }
   void flush() noexcept {
-    write_quietly(buffer_, size_);
+    write_to_standard_error(buffer_, size_);
     size_ = 0;
   }
 
@@ -91,7 +71,7 @@ void report(std::initializer_list<std::string_view> pieces) noexcept {
 }
 
 void say_on_standard_error(std::string_view line) noexcept {
-  write_quietly(line.data(), line.size());
+  write_to_standard_error(line.data(), line.size());
 }
 
 std::string diagnostic_line(std::string_view what, bool json) {

@@ -13,6 +13,7 @@
 #ifndef DIAGNOSTICS_H_
 #define DIAGNOSTICS_H_
 
+#include <cstddef>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -29,6 +30,11 @@ inline void report(std::string_view what) noexcept { report({what}); }
 // Writes `line`, a whole line made for the stream as it is, under the same
 // protection.
 void say_on_standard_error(std::string_view line) noexcept;
+
+// Writes `size` bytes at `text` to standard error whole, whatever the
+// stream does, and keeps errno: diagnostics_posix.cpp. In the page's
+// engine (diagnostics_browser.cpp) there is no standard error to write to.
+void write_to_standard_error(const char* text, size_t size) noexcept;
 
 // Returns the line report() would write for `what`, in JSON or as text:
 // for a stream that writes it in its own order.

@@ -1,26 +1,16 @@
 #include "stream_view.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <new>
 
 #include "console.h"
+#include "memory_failure.h"
+#include "terminal_facts.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
 
 namespace {
-
-// Returns true when `fd` and standard output lead to the same file, as both
-// do on one terminal.
-bool same_file_as_standard_output(int fd) {
-  struct stat a {
-  }, b{};
-  if (fstat(fd, &a) != 0 || fstat(STDOUT_FILENO, &b) != 0) return false;
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Empties `*text`; gives its buffer back when it is large, so that a block
 // drawn once for a large tree does not hold memory for the rest of the run.
@@ -108,13 +98,9 @@ void StreamView::say_now(std::string_view line) {
 
 bool StreamView::give_back() {
   const size_t held = block_.capacity();
-  try {
-    // Copied anew, it lands low in the heap, so that its old place can go
-    // back with the free top of the heap.
-    std::string(block_).swap(block_);
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
+  // Copied anew, it lands low in the heap, so that its old place can go
+  // back with the free top of the heap.
+  if (!ran_to_end([this] { std::string(block_).swap(block_); })) return false;
   return held != block_.capacity();
 }
 

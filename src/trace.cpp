@@ -1,12 +1,5 @@
 #include "trace.h"
 
-#include <fcntl.h>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +9,8 @@
 
 #include "console.h"
 #include "diagnostics.h"
+#include "free_heap.h"
+#include "memory_failure.h"
 #include "node_pool.h"
 #include "shell_quote.h"
 #include "stream_view.h"
@@ -176,23 +171,20 @@ bool Trace::give_back_memory(void* self) noexcept {
     const size_t held = t.operation_.capacity() + t.caption_.capacity() + t.path_.capacity() +
                         t.rotated_.capacity();
     if (t.stream_ != nullptr) gave_back = t.stream_->give_back();
-    try {
-      // Copied anew, each lands low in the heap, so that its old place can go
-      // back with the free top of the heap.
+    // Copied anew, each lands low in the heap, so that its old place can go
+    // back with the free top of the heap. Where memory runs out, each keeps
+    // what it held; what was copied anew stays so.
+    ran_to_end([&] {
       std::string(t.operation_).swap(t.operation_);
       std::vector<std::string>(t.caption_).swap(t.caption_);
       std::vector<const node*>(t.path_).swap(t.path_);
       std::vector<const node*>(t.rotated_).swap(t.rotated_);
-    } catch (const std::bad_alloc&) {
-      // Each keeps what it held; what was copied anew stays so.
-    }
+    });
     gave_back = gave_back || held != t.operation_.capacity() + t.caption_.capacity() +
                                          t.path_.capacity() + t.rotated_.capacity();
   }
-#if defined(__GLIBC__)
   // The heap's free top goes back to the system, which free() alone may keep.
-  gave_back = malloc_trim(0) == 1 || gave_back;
-#endif
+  gave_back = return_free_heap() || gave_back;
   return gave_back;
 }
 
@@ -291,11 +283,7 @@ std::string Trace::listed_with_balance(const std::vector<const node*>& nodes) co
 template <typename Work>
 void Trace::guarded(Work work) noexcept {
   if (!active()) return;
-  try {
-    work();
-  } catch (const std::bad_alloc&) {
-    out_of_memory();
-  }
+  if (!ran_to_end(work)) out_of_memory();
 }
 
 void Trace::before_action(const MenuPass& pass, const node* root, void* self) {

@@ -36,6 +36,10 @@ class TraceStream {
   int error() const { return error_; }
 
  private:
+  // Writes `text` whole to the descriptor: trace_stream_posix.cpp, or, in
+  // the page's engine, trace_stream_browser.cpp, where there is none.
+  void write_to_descriptor(std::string_view text) noexcept;
+
   int fd_ = -1;
   std::string* sink_ = nullptr;
   bool working_ = true;

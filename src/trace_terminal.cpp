@@ -1,11 +1,10 @@
 #include "trace_terminal.h"
 
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "terminal_facts.h"
 
 size_t trace_width(const char* columns, int fd) {
   if (columns != nullptr) {
@@ -14,9 +13,8 @@ size_t trace_width(const char* columns, int fd) {
     const long n = std::strtol(columns, &end, 10);
     if (end != columns && *end == '\0' && errno == 0 && n > 0) return static_cast<size_t>(n);
   }
-  winsize size{};
-  if (fd >= 0 && ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
-  return 80;
+  const size_t terminal = terminal_columns(fd);
+  return terminal > 0 ? terminal : 80;
 }
 
 bool use_colour(ColourChoice choice, int fd, const char* term, const char* no_colour) {
@@ -30,5 +28,5 @@ bool use_colour(ColourChoice choice, int fd, const char* term, const char* no_co
   }
   if (no_colour != nullptr) return false;
   if (term != nullptr && std::strcmp(term, "dumb") == 0) return false;
-  return fd >= 0 && isatty(fd) == 1;
+  return is_terminal(fd);
 }

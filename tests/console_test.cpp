@@ -1,7 +1,5 @@
 // The console's number reader against a plain reference, over long random
 // streams whose numbers fall anywhere relative to the input buffer's refills.
-#include "console.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "console.h"
+#include "console_syscalls.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"
 

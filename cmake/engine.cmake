@@ -1,0 +1,24 @@
+# The engine: the tree, the console's dialogue and the trace that turns the
+# tree's events into step records (the quiz's questions are not in it yet:
+# they read answers with the terminal quiz's code). It touches no operating system: what it needs of
+# one (descriptors for the console, the trace's stream and the diagnostics,
+# the terminal's width, memory for the node pool, giving the heap back) is behind small
+# interfaces, each with a POSIX implementation (<name>_posix.cpp) for the
+# program and a browser one (<name>_browser.cpp) for the page's WebAssembly
+# engine.
+#   avl_engine_library(TARGET platform) with platform posix or browser
+set(AVL_ENGINE_SOURCES avl_tree console diagnostics json_escape lesson_json menu_loop path_walk
+                       path_warmer sandbox_session shell_quote stream_view trace trace_stream
+                       trace_terminal trace_words tree_drawing utf8_text)
+set(AVL_ENGINE_PLATFORM_SOURCES console diagnostics free_heap node_pool terminal_facts trace_stream)
+
+function(avl_engine_library target platform)
+  set(sources ${AVL_ENGINE_SOURCES})
+  foreach(part ${AVL_ENGINE_PLATFORM_SOURCES})
+    list(APPEND sources ${part}_${platform})
+  endforeach()
+  list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/src/)
+  list(TRANSFORM sources APPEND .cpp)
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+endfunction()

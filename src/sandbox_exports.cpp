@@ -1,0 +1,41 @@
+// The WebAssembly engine's functions for the page's script (the module is a
+// reactor: the script calls `_initialize` once, then these). The script
+// writes a dialogue's answers into the buffer avl_input() returns, calls
+// avl_run(), and reads the two texts back from the module's memory.
+#include <cstddef>
+#include <string>
+
+#include "sandbox_session.h"
+
+// Exported by name from the module; a native build of the browser's engine
+// (for its tests and checks) has them as plain C functions.
+#if defined(__wasm__)
+#define AVL_EXPORT(name) extern "C" __attribute__((export_name(name)))
+#else
+#define AVL_EXPORT(name) extern "C"
+#endif
+
+namespace {
+
+std::string input;
+SandboxRun last_run;
+
+}  // namespace
+
+// Returns room for `size` bytes of answers, kept until the next call.
+AVL_EXPORT("avl_input") char* avl_input(size_t size) {
+  input.assign(size, '\0');
+  return input.data();
+}
+
+// Runs the dialogue on the answers; returns its exit status.
+AVL_EXPORT("avl_run") int avl_run() {
+  last_run = run_sandbox_dialogue(input);
+  return last_run.status;
+}
+
+// The last run's JSON records and dialogue, valid until the next avl_run().
+AVL_EXPORT("avl_records") const char* avl_records() { return last_run.records.data(); }
+AVL_EXPORT("avl_records_size") size_t avl_records_size() { return last_run.records.size(); }
+AVL_EXPORT("avl_dialogue") const char* avl_dialogue() { return last_run.dialogue.data(); }
+AVL_EXPORT("avl_dialogue_size") size_t avl_dialogue_size() { return last_run.dialogue.size(); }

@@ -1,0 +1,21 @@
+// One dialogue run wholly in memory, with the JSON trace: what the page's
+// sandbox runs in its WebAssembly engine for the operations a learner types.
+// It is the program's own path for `avl --trace=json`: the same menu loop,
+// tree and trace, so the records are byte for byte those the program writes
+// on standard error for the same input.
+#ifndef SANDBOX_SESSION_H_
+#define SANDBOX_SESSION_H_
+
+#include <string>
+#include <string_view>
+
+struct SandboxRun {
+  std::string dialogue;  // what the program writes on standard output
+  std::string records;   // what `--trace=json` writes on standard error
+  int status = 0;        // the exit status
+};
+
+// Runs the dialogue whose answers are `input`, from an empty tree.
+SandboxRun run_sandbox_dialogue(std::string_view input);
+
+#endif  // SANDBOX_SESSION_H_

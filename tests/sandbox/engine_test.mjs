@@ -1,0 +1,84 @@
+// The sandbox's engine built as WebAssembly, run under Node's WASI as the
+// page runs it, gives for each dialogue the records, the dialogue and the
+// exit status of the native `avl --trace=json`: the fixed table and 300
+// random dialogues. Run as
+//   AVL_BINARY=build/test/avl AVL_ENGINE_WASM=build/test/wasm/avl_engine.wasm \
+//     node --test tests/sandbox/engine_test.mjs
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { test } from 'node:test';
+import { WASI } from 'node:wasi';
+
+import { fixedDialogues, randomDialogue } from './dialogues.mjs';
+
+const avl = process.env.AVL_BINARY;
+const enginePath = process.env.AVL_ENGINE_WASM;
+
+// The module once, instantiated once: every run starts from an empty tree,
+// so the runs must not depend on one another either.
+async function loadEngine() {
+  const wasi = new WASI({ version: 'preview1', args: [], env: {} });
+  const module = await WebAssembly.compile(readFileSync(enginePath));
+  const instance = await WebAssembly.instantiate(module, wasi.getImportObject());
+  wasi.initialize(instance);
+  const engine = instance.exports;
+  const bytes = (at, size) => Buffer.from(new Uint8Array(engine.memory.buffer, at, size));
+  return (text) => {
+    const input = Buffer.from(text);
+    new Uint8Array(engine.memory.buffer, engine.avl_input(input.length), input.length).set(input);
+    const status = engine.avl_run();
+    return {
+      status,
+      records: bytes(engine.avl_records(), engine.avl_records_size()),
+      dialogue: bytes(engine.avl_dialogue(), engine.avl_dialogue_size()),
+    };
+  };
+}
+
+function native(text) {
+  const run = spawnSync(avl, ['--trace=json'], { input: text, maxBuffer: 1 << 28 });
+  return { status: run.status, records: run.stderr, dialogue: run.stdout };
+}
+
+function same(run, text, name) {
+  const expected = native(text);
+  assert.equal(run.status, expected.status, `${name}: exit status`);
+  assert.ok(run.records.equals(expected.records), `${name}: records differ\n${expected.records}\n${run.records}`);
+  assert.ok(run.dialogue.equals(expected.dialogue), `${name}: dialogue differs`);
+}
+
+const engine = await loadEngine();
+
+test('the engine imports only what a page gives it', async () => {
+  const module = await WebAssembly.compile(readFileSync(enginePath));
+  for (const { module: from } of WebAssembly.Module.imports(module)) {
+    assert.equal(from, 'wasi_snapshot_preview1');
+  }
+});
+
+test('the fixed dialogues give the native records', () => {
+  for (const [name, text] of Object.entries(fixedDialogues)) same(engine(text), text, name);
+});
+
+test('random dialogues give the native records', () => {
+  for (let seed = 1; seed <= 300; seed += 1) {
+    const text = randomDialogue(seed);
+    same(engine(text), text, `seed ${seed}: ${JSON.stringify(text)}`);
+  }
+});
+
+test('a run leaves nothing for the next', () => {
+  const first = engine('1 5 y 1 6 y 4 n');
+  engine('1 1 y 1 2 y 1 3 y 2 2 n');
+  const again = engine('1 5 y 1 6 y 4 n');
+  assert.ok(again.records.equals(first.records));
+});
+
+test('a long dialogue, past the console buffer and the trees drawn', () => {
+  const words = [];
+  for (let i = 0; i < 2100; i += 1) words.push(`1 ${(i * 7919) % 5000}`, 'y');
+  words.push('4', 'y', '3', '77', 'y', '2', '4998', 'n');
+  const text = words.join(' ');
+  same(engine(text), text, '2,100 insertions');
+});

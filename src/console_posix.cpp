@@ -1,11 +1,10 @@
 // The console on POSIX descriptors: standard input and output, or others.
-#include "console.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "console.h"
 #include "console_syscalls.h"
 
 const ConsoleSyscalls kSystemCalls = {::read, ::write, ::poll};

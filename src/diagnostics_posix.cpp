@@ -1,9 +1,8 @@
-#include "diagnostics.h"
-
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "diagnostics.h"
 #include "quiet_signals.h"
 
 void write_to_standard_error(const char* text, size_t size) noexcept {

@@ -1,6 +1,6 @@
-#include "free_heap.h"
-
 #include <cstdlib>  // which defines __GLIBC__ on the GNU C library
+
+#include "free_heap.h"
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -6,9 +6,9 @@
 // much, half as much, and so on down to a page. Slot numbers and the free
 // list are as in node_pool_posix.cpp; a browser has no sanitizers or valgrind to
 // tell of the slots.
-#include "node_pool.h"
-
 #include <cstdlib>
+
+#include "node_pool.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "node_pool.h"
-
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+
+#include "node_pool.h"
 
 // The sanitizers and valgrind are told which slots are in use, so that they
 // see each node as a heap block of its own. Without them these do nothing.

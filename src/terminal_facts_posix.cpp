@@ -1,8 +1,8 @@
-#include "terminal_facts.h"
-
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "terminal_facts.h"
 
 size_t terminal_columns(int fd) {
   winsize size{};

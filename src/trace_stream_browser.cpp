@@ -1,7 +1,7 @@
 // In the page no descriptor leads anywhere: the engine's trace is a string.
-#include "trace_stream.h"
-
 #include <cerrno>
+
+#include "trace_stream.h"
 
 void TraceStream::write_to_descriptor(std::string_view text) noexcept {
   (void)text;

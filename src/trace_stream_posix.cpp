@@ -1,12 +1,11 @@
 // The trace's stream on a POSIX descriptor.
-#include "trace_stream.h"
-
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "quiet_signals.h"
+#include "trace_stream.h"
 
 void TraceStream::write_to_descriptor(std::string_view text) noexcept {
   const int saved_errno = errno;

@@ -1,5 +1,7 @@
 // The tree on its own: primitives, the shapes each rotation case gives, the
 // traversal format, and randomized runs checked against std::multiset.
+#include "avl_tree.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "avl_tree.h"
 #include "path_walk.h"
 #include "tree_invariants.h"
 

@@ -1,5 +1,7 @@
 // The console's number reader against a plain reference, over long random
 // streams whose numbers fall anywhere relative to the input buffer's refills.
+#include "console.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -14,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include "console.h"
 #include "console_syscalls.h"
 #include "dialogue_texts.h"
 #include "menu_loop.h"

@@ -1,6 +1,8 @@
 // The node pool at its edges: the last page under a memory limit, what a
 // refused allocation costs once memory is gone, memory given back by
 // others, a tree far past one 2 MiB stretch, and the last slot number.
+#include "node_pool.h"
+
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -12,7 +14,6 @@
 #include <string>
 
 #include "avl_tree.h"
-#include "node_pool.h"
 #include "sanitizer_build.h"
 #include "tree_invariants.h"
 

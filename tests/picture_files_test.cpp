@@ -1,6 +1,8 @@
 // The picture files of --trace-dir in hostile surroundings: whatever already
 // sits in the directory, however long its name, however little room is left,
 // the dialogue runs as untraced, and no picture is lost without a word.
+#include "picture_files.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "picture_files.h"
 #include "run_program.h"
 #include "scratch_directory.h"
 

@@ -2,6 +2,8 @@
 // the program itself: for each dialogue the same JSON records, the same
 // dialogue and the same exit status as `avl --trace=json`. (The same
 // engine built as WebAssembly is compared in tests/sandbox/engine_test.mjs.)
+#include "sandbox_session.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "run_program.h"
-#include "sandbox_session.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // terminal, run the way a shell runs a job in the foreground, with the
 // lesson on standard input from a pipe: one pause per picture, back and on,
 // q, and the terminal's modes after every way out, Ctrl-Z and fg included.
+#include "step_player.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,7 +25,6 @@
 
 #include "run_program.h"
 #include "scratch_directory.h"
-#include "step_player.h"
 #include "terminal_reader.h"
 
 namespace {

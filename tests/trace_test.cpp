@@ -3,6 +3,8 @@
 // successor copy, unlink, absent values, search paths, traversal orders,
 // unreadable and out-of-range answers, equal values named by place, wrapped
 // sentences, marks and colour, and trees too wide or too large to draw.
+#include "trace.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +25,6 @@
 #include "lesson_page.h"
 #include "menu_loop.h"
 #include "scratch_directory.h"
-#include "trace.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"

@@ -37,14 +37,18 @@ async function loadEngine() {
 }
 
 function native(text) {
-  const run = spawnSync(avl, ['--trace=json'], { input: text, maxBuffer: 1 << 28 });
+  const run = spawnSync(avl, ['--trace=json'], { input: text, maxBuffer: 1 << 30 });
   return { status: run.status, records: run.stderr, dialogue: run.stdout };
 }
 
 function same(run, text, name) {
   const expected = native(text);
   assert.equal(run.status, expected.status, `${name}: exit status`);
-  assert.ok(run.records.equals(expected.records), `${name}: records differ\n${expected.records}\n${run.records}`);
+  if (!run.records.equals(expected.records)) {
+    const at = [...run.records].findIndex((byte, i) => byte !== expected.records[i]);
+    assert.fail(`${name}: records differ from byte ${at}:\n` +
+                `${expected.records.subarray(at, at + 300)}\n${run.records.subarray(at, at + 300)}`);
+  }
   assert.ok(run.dialogue.equals(expected.dialogue), `${name}: dialogue differs`);
 }
 
@@ -75,10 +79,18 @@ test('a run leaves nothing for the next', () => {
   assert.ok(again.records.equals(first.records));
 });
 
-test('a long dialogue, past the console buffer and the trees drawn', () => {
+test('a long dialogue, past the console buffer', () => {
+  // 300 values, with runs of blanks and of leading zeros that take the input
+  // past the console's 64 KiB buffer, numbers across its refills; then every
+  // order and a deletion.
   const words = [];
-  for (let i = 0; i < 2100; i += 1) words.push(`1 ${(i * 7919) % 5000}`, 'y');
-  words.push('4', 'y', '3', '77', 'y', '2', '4998', 'n');
+  for (let i = 0; i < 300; i += 1) {
+    const pad = i % 50 === 7 ? ' '.repeat(30000) : ' ';
+    const zeros = i % 50 === 9 ? '0'.repeat(40000) : '';
+    words.push(`1${pad}${zeros}${(i * 7919) % 1000}`, 'y');
+  }
+  words.push('4', 'y', '5', 'y', '6', 'y', '2', '998', 'n');
   const text = words.join(' ');
-  same(engine(text), text, '2,100 insertions');
+  assert.ok(text.length > 4 << 16);
+  same(engine(text), text, 'a long dialogue');
 });

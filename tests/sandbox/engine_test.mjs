@@ -1,7 +1,8 @@
 // The sandbox's engine built as WebAssembly, run under Node's WASI as the
 // page runs it, gives for each dialogue the records, the dialogue and the
 // exit status of the native `avl --trace=json`: the fixed table and 300
-// random dialogues. Run as
+// random dialogues; and so does the page's own start of the engine
+// (src/page/sandbox_engine.js), with its own answers to the WASI calls. Run as
 //   AVL_BINARY=build/test/avl AVL_ENGINE_WASM=build/test/wasm/avl_engine.wasm \
 //     node --test tests/sandbox/engine_test.mjs
 import assert from 'node:assert/strict';
@@ -10,6 +11,7 @@ import { readFileSync } from 'node:fs';
 import { test } from 'node:test';
 import { WASI } from 'node:wasi';
 
+import SandboxEngine from '../../src/page/sandbox_engine.js';
 import { fixedDialogues, randomDialogue } from './dialogues.mjs';
 
 const avl = process.env.AVL_BINARY;
@@ -69,6 +71,15 @@ test('random dialogues give the native records', () => {
   for (let seed = 1; seed <= 300; seed += 1) {
     const text = randomDialogue(seed);
     same(engine(text), text, `seed ${seed}: ${JSON.stringify(text)}`);
+  }
+});
+
+test("the page's own start of the engine gives the same, without node:wasi", async () => {
+  const pageEngine = await SandboxEngine.start(readFileSync(enginePath).toString('base64'));
+  for (const [name, text] of Object.entries(fixedDialogues)) {
+    const run = pageEngine.run(text);
+    same({ status: run.status, records: Buffer.from(run.records), dialogue: Buffer.from(run.dialogue) },
+         text, name);
   }
 });
 

@@ -1,0 +1,117 @@
+// The sandbox's typed operations, read in the dialogue's own words: the
+// menu's numbers ("1 25", "4") or their names ("insert 25", "delete 30",
+// "search 7", "in-order", "pre-order", "post-order"), several at once, with
+// several values after a name ("insert 5 6 7"). What is read becomes the
+// answers the program reads at its menu; what cannot be read is said, each
+// mistake in the program's own terms, and then nothing runs.
+"use strict";
+
+var SandboxWords = (function () {
+  var INSERT = 1, DELETE = 2, SEARCH = 3, INORDER = 4, PREORDER = 5, POSTORDER = 6;
+  var NAMES = {
+    insert: INSERT, add: INSERT,
+    "delete": DELETE, remove: DELETE,
+    search: SEARCH, find: SEARCH,
+    "in-order": INORDER, inorder: INORDER,
+    "pre-order": PREORDER, preorder: PREORDER,
+    "post-order": POSTORDER, postorder: POSTORDER
+  };
+  var WORDS = ["", "insert", "delete", "search", "inorder", "preorder", "postorder"];
+  var RANGE = "a 32-bit number runs from -2147483648 to 2147483647";
+  var EXAMPLES = "insert 25, delete 30, search 7, in-order, pre-order, post-order, or the menu's 1 to 6";
+
+  function takesValue(choice) { return choice >= INSERT && choice <= SEARCH; }
+
+  // Returns the 32-bit value `word` is, or a string saying why it is none.
+  function valueOf(word) {
+    if (!/^[-+]?[0-9]+$/.test(word)) return "\"" + word + "\" is not a readable number";
+    var digits = word.replace(/^[-+]?0*/, "");
+    var n = Number(word);
+    if (digits.length > 10 || n < -2147483648 || n > 2147483647) {
+      return word + " is out of range (" + RANGE + ")";
+    }
+    return n;
+  }
+
+  // Reads `text`; returns {operations: [{choice, value}], errors: [text]}.
+  // An operation's value is null for a traversal.
+  function read(text) {
+    var words = String(text).toLowerCase().split(/[\s,;]+/).filter(function (w) { return w !== ""; });
+    var operations = [], errors = [];
+    var i = 0;
+    while (i < words.length) {
+      var word = words[i++];
+      var named = Object.prototype.hasOwnProperty.call(NAMES, word) ? NAMES[word] : 0;
+      if (named === 0 && /^[-+]?[0-9]+$/.test(word)) {
+        var choice = valueOf(word);
+        if (typeof choice !== "number" || choice < INSERT || choice > POSTORDER) {
+          errors.push("choice " + word + ": " + (choice === 7
+            ? "7 ends the program's dialogue, and the sandbox goes on: type an operation"
+            : "not on the menu (its operations are 1 to 6)"));
+          continue;
+        }
+        if (!takesValue(choice)) {
+          operations.push({ choice: choice, value: null });
+          continue;
+        }
+        // A choice by number takes one value, as the menu does.
+        if (i === words.length || NAMES[words[i]] !== undefined) {
+          errors.push(choice + " (" + WORDS[choice] + ") needs a value: " + choice + " 25");
+          continue;
+        }
+        var value = valueOf(words[i++]);
+        if (typeof value === "number") {
+          operations.push({ choice: choice, value: value });
+        } else {
+          errors.push(WORDS[choice] + ": " + value);
+        }
+        continue;
+      }
+      if (named === 0) {
+        errors.push("\"" + word + "\" is not an operation: " + EXAMPLES);
+        continue;
+      }
+      if (!takesValue(named)) {
+        operations.push({ choice: named, value: null });
+        continue;
+      }
+      // A name takes every value after it, up to the next operation.
+      var taken = 0;
+      while (i < words.length && NAMES[words[i]] === undefined) {
+        var v = valueOf(words[i]);
+        i++;
+        taken++;
+        if (typeof v === "number") {
+          operations.push({ choice: named, value: v });
+        } else {
+          errors.push(word + ": " + v);
+        }
+      }
+      if (taken === 0) errors.push(word + " needs a value: " + word + " 25");
+    }
+    return { operations: operations, errors: errors };
+  }
+
+  // Returns the answers the program reads for `operations`, each pass's
+  // choice and value, "y" to go on between them, and `last` ("n" by
+  // default) after the last.
+  function answersFor(operations, last) {
+    var parts = [];
+    operations.forEach(function (o, k) {
+      if (k > 0) parts.push("y");
+      parts.push(o.value === null ? String(o.choice) : o.choice + " " + o.value);
+    });
+    if (operations.length > 0) parts.push(last === undefined ? "n" : last);
+    return parts.join(" ");
+  }
+
+  // Returns how `operation` reads in the dialogue's words: "insert 25".
+  function said(operation) {
+    return ["", "insert", "delete", "search", "in-order", "pre-order", "post-order"][operation.choice] +
+           (operation.value === null ? "" : " " + operation.value);
+  }
+
+  return { read: read, answersFor: answersFor, said: said, RANGE: RANGE };
+})();
+
+if (typeof module !== "undefined") module.exports = SandboxWords;

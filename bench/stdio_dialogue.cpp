@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "avl_tree.h"
+#include "tree_output.h"
 
 namespace {
 

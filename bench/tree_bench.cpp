@@ -11,6 +11,7 @@
 
 #include "avl_tree.h"
 #include "console.h"
+#include "tree_output.h"
 
 namespace {
 

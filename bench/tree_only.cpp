@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avl_tree.h"
+#include "tree_output.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "console.h"
+#include "invariant_checks.h"
 #include "node_pool.h"
 #include "tree_events.h"
 
@@ -201,16 +201,17 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
   return turn_left(t, k);
 }
 
-// Links the new leaf `leaf` for `value` below path[depth - 1], the last node
+// The apply half of an insertion, shared by insert() and insert_along():
+// links the new leaf `leaf` for `value` below path[depth - 1], the last node
 // of the path an insertion's descent finds (the whole path, from the root),
 // then walks back up: rebalances, refreshes the heights, and returns the new
 // root. Once a subtree keeps its root and its height, nothing above it
 // changes: `*top` is set to the depth of the highest node whose links it may
 // have written (0 where the root may have changed).
 template <typename Path>
-[[gnu::always_inline]] inline node* link_leaf(const TreeNodes& t, node* root, int32_t value,
-                                              const Path& path, size_t depth, node* leaf,
-                                              size_t* top) {
+[[gnu::always_inline]] inline node* add_leaf_along(const TreeNodes& t, node* root, int32_t value,
+                                                   const Path& path, size_t depth, node* leaf,
+                                                   size_t* top) {
   Number child = t.number_of(leaf);
   *top = 0;
   while (depth > 0) {
@@ -283,15 +284,168 @@ template <typename Path, typename WentRight>
   return t.pointer(child);
 }
 
-// The way of one path of a WarmWays, read down its column.
-class WayColumn {
- public:
-  WayColumn(const WarmWays& ways, size_t path) : first_(&ways.nodes[0][path]) {}
-  Number operator[](size_t depth) const { return first_[depth * kMaxWarmPaths]; }
+// The apply half of a deletion, shared by deleteNode() and delete_along():
+// path[leaves] is the node that leaves, which has no right child; its left
+// child, if any, takes its place below path[leaves - 1], on the side
+// went_right(leaves - 1) tells, and the way back up is link_in_place()'s.
+template <typename Path, typename WentRight>
+[[gnu::always_inline]] inline node* unlink_along(const TreeNodes& t, node* root, const Path& path,
+                                                 const WentRight& went_right, size_t leaves,
+                                                 size_t* top) {
+  node& gone = t[path[leaves]];
+  AVL_CHECK(gone.right.number() == 0);
+  const Number child = gone.left.number();
+  if (t.observed()) {
+    // The parent, known here from the path, spares the trace a search among
+    // equal values for it.
+    t.report({TreeEvent::Kind::unlinked, &gone, t.pointer(child), gone.data, 0, 0,
+              leaves > 0 && !went_right(leaves - 1), leaves > 0 ? &t[path[leaves - 1]] : nullptr});
+  }
+  node_pool().release(&gone);
+  return link_in_place(t, root, path, went_right, leaves, child, top);
+}
 
- private:
-  const Number* first_;
+// The find half of insert(): the path an insertion of `value` descends,
+// from the root `k` to the node whose empty link takes the new leaf, into
+// path[0..depth); returns depth.
+size_t find_insertion_path(const TreeNodes& t, Number k, int32_t value, Number* path) {
+  size_t depth = 0;
+  while (k != 0) {
+    if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
+    path[depth++] = k;
+    const node& n = t[k];
+    k = child_toward(n, compared(n, value));
+  }
+  return depth;
+}
+
+// The find half of insert_along(): returns how many nodes `way` holds where
+// it is exactly the path find_insertion_path() finds on the tree as it is
+// now, 0 where it is stale. REQUIRES: no node above depth `from` has had a
+// link written since the walk (WalkChanges), so only the part from there
+// down is checked: at each node the side the value takes and the child
+// there. The nodes' places are known beforehand, so the checks' loads
+// overlap, where a descent must wait for each node before it can fetch the
+// next.
+size_t check_insertion_way(const TreeNodes& t, Number root, int32_t value, const Way& way,
+                           size_t from) {
+  if (from == 0 && root != way[0]) return 0;
+  size_t depth = from;
+  if (way[from] == 0) {  // the way ended above `from`: all of it holds
+    while (depth > 0 && way[depth - 1] == 0) --depth;
+    return depth;
+  }
+  for (;; ++depth) {
+    const node& n = t[way[depth]];
+    const Number next = way[depth + 1];
+    if (child_toward(n, compared(n, value)) != next) return 0;
+    if (next == 0) return depth + 1;
+  }
+}
+
+// What check_deletion_way() found.
+struct DeletionWay {
+  enum class Verdict { holds, not_stored, stale };
+  Verdict verdict = Verdict::stale;
+  size_t leaves = 0;            // the depth of the node that leaves
+  bool copies = false;          // whether a node takes its successor's value,
+  size_t copier = 0;            // the one at this depth,
+  int32_t successor_value = 0;  // this value
 };
+
+// The find half of delete_along(): checks a deletion's `way` against the
+// tree as it is now, from depth `from` down (REQUIRES: as for
+// check_insertion_way()), and says whether it is the path deleteNode()
+// would take: the descent to the highest node holding `value` and, where
+// that node has a right subtree, on to the in-order successor that gives it
+// its value, then to the successor, which leaves. A second successor copy
+// (the successor has a right child) lies past the way: stale.
+DeletionWay check_deletion_way(const TreeNodes& t, Number root, int32_t value, const Way& way,
+                               size_t from) {
+  using Verdict = DeletionWay::Verdict;
+  DeletionWay found;
+  if (from == 0 && root != way[0]) return found;
+  // Above the depth where the walk met the value, every node only passed
+  // the descent on; so the deletion's own choices start at the shallower of
+  // that depth and `from`.
+  const size_t start = std::min(from, way.matched());
+  if (way[start] == 0) {  // the way ended in the part that holds: not stored
+    found.verdict = Verdict::not_stored;
+    return found;
+  }
+  int32_t sought = value;
+  for (size_t i = start;; ++i) {
+    const node& n = t[way[i]];
+    const Number next = way[i + 1];
+    const int64_t difference = compared(n, sought);
+    if (difference != 0) {
+      if (i >= from && child_toward(n, difference) != next) return found;
+      if (next == 0) {
+        // Not stored; but a successor's value must be met.
+        if (!found.copies) found.verdict = Verdict::not_stored;
+        return found;
+      }
+      continue;
+    }
+    if (n.right.number() == 0) {
+      found.verdict = Verdict::holds;
+      found.leaves = i;
+      return found;
+    }
+    if (found.copies || (i >= from && next != n.right.number())) return found;
+    // The successor: right once, then left to a node with no left child,
+    // which is where the walk went on as an insertion of INT32_MIN.
+    size_t last = i + 1;
+    while (way[last + 1] != 0) ++last;
+    for (size_t j = std::max(i + 1, from); j < last; ++j) {
+      if (t[way[j]].left.number() != way[j + 1]) return found;
+    }
+    if (last >= from && t[way[last]].left.number() != 0) return found;
+    found.copies = true;
+    found.copier = i;
+    found.successor_value = t[way[last]].data;
+    sought = found.successor_value;
+  }
+}
+
+#if AVL_CHECKS
+// Aborts unless path[0..depth) is the path find_insertion_path() finds.
+template <typename Path>
+void check_is_insertion_descent(const TreeNodes& t, Number root, int32_t value, const Path& path,
+                                size_t depth) {
+  Number descent[kMaxDepth];
+  AVL_CHECK(find_insertion_path(t, root, value, descent) == depth);
+  for (size_t d = 0; d < depth; ++d) AVL_CHECK(descent[d] == path[d]);
+}
+
+// Aborts unless the path deleteNode() takes for `value` from `root` passes
+// the nodes way[0..leaves], with the node at `copier` (if `copies`) taking
+// its successor's value: deleteNode's descent, made without a change.
+void check_is_deletion_descent(const TreeNodes& t, Number root, int32_t value, const Way& way,
+                               const DeletionWay& found) {
+  Number k = root;
+  size_t depth = 0;
+  bool copied = false;
+  for (;; ++depth) {
+    AVL_CHECK(k != 0 && k == way[depth]);
+    const node& n = t[k];
+    const int64_t difference = compared(n, value);
+    if (difference != 0) {
+      k = child_toward(n, difference);
+      continue;
+    }
+    if (n.right.number() == 0) break;
+    AVL_CHECK(!copied && found.copies && found.copier == depth);
+    copied = true;
+    Number successor = n.right.number();
+    while (t[successor].left.number() != 0) successor = t[successor].left.number();
+    value = t[successor].data;
+    AVL_CHECK(value == found.successor_value);
+    k = n.right.number();
+  }
+  AVL_CHECK(depth == found.leaves && copied == found.copies);
+}
+#endif
 
 enum class Order { pre, in, post };
 
@@ -400,7 +554,7 @@ void walk(const node* root, const Visit& visit) {
 }
 
 template <Order order>
-void write_values(const node* root, const TreeObserver* observer) {
+void hand_values(const node* root, const TreeObserver* observer, const ValueSink& sink) {
   const TreeNodes t(observer);
   if (t.observed()) {
     // The visits are told first, so that they can be told of before the
@@ -410,8 +564,16 @@ void write_values(const node* root, const TreeObserver* observer) {
     });
     t.report({TreeEvent::Kind::visits_done, nullptr, nullptr, 0, 0, 0, false, nullptr});
   }
-  Console& out = console();
-  walk<order>(root, [&out](const node& n) { out.write_value(n.data); });
+  int32_t block[ValueSink::kBlock];
+  size_t count = 0;
+  walk<order>(root, [&](const node& n) {
+    block[count++] = n.data;
+    if (count == ValueSink::kBlock) {
+      sink.take(block, count, sink.context);
+      count = 0;
+    }
+  });
+  if (count > 0) sink.take(block, count, sink.context);
 }
 
 }  // namespace
@@ -422,7 +584,6 @@ node* create(int32_t value, const TreeObserver* observer) {
   void* const slot = node_pool().allocate();
   const bool told = observer != nullptr && observer->on_event != nullptr;
   if (slot == nullptr) {
-    console().write("\nMemory can't be allocated\n");
     if (told) {
       observer->on_event(
           {TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr},
@@ -443,97 +604,87 @@ int32_t height(const node* n) { return n == nullptr ? 0 : TreeNodes().height(*n)
 int32_t balance_factor(const node* n) { return n == nullptr ? 0 : TreeNodes().balance(*n); }
 
 node* rotate_left(node* x) {
+  AVL_CHECK(x != nullptr && x->right != nullptr);
   const TreeNodes t;
   return &t[turn_left(t, t.number_of(x))];
 }
 
 node* rotate_right(node* x) {
+  AVL_CHECK(x != nullptr && x->left != nullptr);
   const TreeNodes t;
   return &t[turn_right(t, t.number_of(x))];
 }
 
-node* insert(node* root, int32_t value, const TreeObserver* observer) {
+node* insert(node* root, int32_t value, const TreeObserver* observer, bool* refused) {
   // The leaf first when nobody watches, so that its slot is fetched while
   // the descent runs; a watched insertion tells its way first, and a refused
   // allocation after it. The descent changes nothing, so either way a
   // refused allocation leaves the tree as it was.
   const bool told = observer != nullptr && observer->on_event != nullptr;
   node* leaf = told ? nullptr : create(value);
-  if (!told && leaf == nullptr) return root;
-  // Down: the path to the empty link where the new leaf goes.
+  if (!told && leaf == nullptr) {
+    if (refused != nullptr) *refused = true;
+    return root;
+  }
   Number path[kMaxDepth];
   size_t depth = 0;
   {
     const TreeNodes down(observer);
-    for (Number k = down.number_of(root); k != 0;) {
-      if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
-      path[depth++] = k;
-      const node& n = down[k];
-      k = child_toward(n, compared(n, value));
-    }
+    depth = find_insertion_path(down, down.number_of(root), value, path);
     report_descent(down, path, 0, depth, 0, value);
   }
   if (told) {
     leaf = create(value, observer);
-    if (leaf == nullptr) return root;
-  }
-  size_t top = 0;
-  return link_leaf(TreeNodes(observer), root, value, path, depth, leaf, &top);
-}
-
-node* insert_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
-  const WarmWays& ways = *way.ways;
-  if (ways.rows == 0 || root == nullptr) {
-    changes.shallowest = 0;
-    return insert(root, value);
-  }
-  // The way is checked against the tree as it is now, node by node, from
-  // the depth the tree may have changed at (the root, if there): at each
-  // node the side the value takes and the child there. The nodes' places
-  // are known beforehand, so their loads overlap, where a descent must wait
-  // for each node before it can fetch the next. Above that depth the way is
-  // the tree's as the walk saw it; where it ended there, it is the whole way.
-  const TreeNodes t;
-  const WayColumn path(ways, way.path);
-  const size_t from = std::min(changes.shallowest, ways.rows - 1);
-  bool same = from > 0 || t.number_of(root) == path[0];
-  size_t depth = from;
-  if (path[from] == 0) {
-    while (depth > 0 && path[depth - 1] == 0) --depth;
-  } else {
-    for (; same; ++depth) {
-      const node& n = t[path[depth]];
-      const Number next = path[depth + 1];
-      same = child_toward(n, compared(n, value)) == next;
-      if (next == 0) {
-        ++depth;
-        break;
-      }
+    if (leaf == nullptr) {
+      if (refused != nullptr) *refused = true;
+      return root;
     }
   }
-  if (!same || depth == 0) {  // an operation before it changed the way
+  size_t top = 0;
+  return add_leaf_along(TreeNodes(observer), root, value, path, depth, leaf, &top);
+}
+
+node* insert_along(node* root, int32_t value, const Way& supplied, WalkChanges& changes,
+                   bool* refused) {
+  const Way way = supplied;  // a copy of its own, which no store to the tree can change
+  const Ways& ways = *way.ways;
+  if (ways.rows == 0 || root == nullptr) {
+    changes.shallowest = 0;
+    return insert(root, value, nullptr, refused);
+  }
+  const TreeNodes t;
+  const Number root_number = t.number_of(root);
+  const size_t depth =
+      check_insertion_way(t, root_number, value, way, std::min(changes.shallowest, ways.rows - 1));
+  if (depth == 0) {  // an operation before it changed the way
     changes.shallowest = 0;
     ++changes.descended;
-    return insert(root, value);
+    return insert(root, value, nullptr, refused);
   }
+#if AVL_CHECKS
+  check_is_insertion_descent(t, root_number, value, way, depth);
+#endif
   node* const leaf = create(value);
-  if (leaf == nullptr) return root;
+  if (leaf == nullptr) {
+    if (refused != nullptr) *refused = true;
+    return root;
+  }
   size_t top = 0;
-  node* const new_root = link_leaf(t, root, value, path, depth, leaf, &top);
+  node* const new_root = add_leaf_along(t, root, value, way, depth, leaf, &top);
   changes.shallowest = std::min(changes.shallowest, top);
   return new_root;
 }
 
 node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
   const TreeNodes t(observer);
-  // Down: the path to the node that leaves, with the side taken at each step.
-  // A node with a right subtree takes its in-order successor's value, and the
-  // descent goes on into that subtree for the successor's value.
+  // The find half: the path to the node that leaves, with the side taken at
+  // each step. A node with a right subtree takes its in-order successor's
+  // value as the descent meets it, and the descent goes on into that
+  // subtree for the successor's value.
   Number path[kMaxDepth];
   bool went_right[kMaxDepth];
   size_t depth = 0;
   size_t told = 0;  // how much of the path the observer has heard of
-  Number child = 0;
   for (Number k = t.number_of(root);;) {
     if (k == 0) {  // not stored: nothing changed
       report_descent(t, path, told, depth, 0, value);
@@ -542,8 +693,8 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
     node& n = t[k];
     const int64_t difference = compared(n, value);
+    path[depth] = k;
     if (difference != 0) {
-      path[depth] = k;
       went_right[depth++] = difference < 0;
       k = child_toward(n, difference);
     } else if (n.right.number() != 0 && !t.observed() && t[n.right.number()].data == value) {
@@ -552,7 +703,6 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
       // changes nothing, and the descent goes on for the same value without
       // walking to the successor (among equal values, every step down
       // would walk a whole left chain).
-      path[depth] = k;
       went_right[depth++] = true;
       k = n.right.number();
     } else if (n.right.number() != 0) {
@@ -562,89 +712,48 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
       report_successor(t, n, successor, path, went_right, depth);
       n.data = t[successor].data;
       value = n.data;
-      path[depth] = k;
       went_right[depth++] = true;
       told = depth;
       k = n.right.number();
     } else {
-      child = n.left.number();
       report_descent(t, path, told, depth, k, value);
-      // The parent, known here from the path, spares the trace a search
-      // among equal values for it.
-      t.report({TreeEvent::Kind::unlinked, &n, t.pointer(child), n.data, 0, 0,
-                depth > 0 && !went_right[depth - 1], depth > 0 ? &t[path[depth - 1]] : nullptr});
-      node_pool().release(&n);
       break;
     }
   }
+  // The apply half.
   size_t top = 0;
-  return link_in_place(
-      t, root, path, [&went_right](size_t d) { return went_right[d]; }, depth, child, &top);
+  return unlink_along(
+      t, root, path, [&went_right](size_t d) { return went_right[d]; }, depth, &top);
 }
 
-node* delete_along(node* root, int32_t value, const WarmPath& way, WalkChanges& changes) {
-  // Where the way does not hold, deleteNode descends again, and may change
-  // the tree anywhere.
+node* delete_along(node* root, int32_t value, const Way& supplied, WalkChanges& changes) {
+  const Way way = supplied;  // a copy of its own, which no store to the tree can change
+  const Ways& ways = *way.ways;
   const auto descend = [&]() {
+    // deleteNode may change the tree anywhere.
     changes.shallowest = 0;
     ++changes.descended;
     return deleteNode(root, value);
   };
-  const WarmWays& ways = *way.ways;
   if (ways.rows == 0 || root == nullptr) return descend();
   const TreeNodes t;
-  const WayColumn w(ways, way.path);
-  // Above `from` the way is the tree's as the walk saw it; from there down
-  // each node is checked. Above where the walk met the value, too, every
-  // node only passes the descent on, so the deletion's own choices start at
-  // the higher of the two.
-  const size_t from = std::min(changes.shallowest, ways.rows - 1);
-  if (from == 0 && t.number_of(root) != w[0]) return descend();
-  const size_t start = std::min<size_t>(from, ways.matched[way.path]);
-  if (w[start] == 0) return root;  // the way ended above `from`: not stored
-  // The deletion's own choices are made along the way, without a change:
-  // where each node is still linked to the next as the walk found it, the
-  // way is the deletion's path, and it is carried out as deleteNode does;
-  // else (or at a second successor's copy, which the way does not reach)
-  // deleteNode descends again.
-  size_t copies = kMaxWarmDepth;  // the node that takes its successor's value
-  size_t leaves = kMaxWarmDepth;  // the node that leaves
-  int32_t sought = value;
-  for (size_t i = start;; ++i) {
-    const node& n = t[w[i]];
-    const Number next = w[i + 1];
-    const int64_t difference = compared(n, sought);
-    if (difference != 0) {
-      if (i >= from && child_toward(n, difference) != next) return descend();
-      if (next == 0) return copies == kMaxWarmDepth ? root : descend();  // not stored
-      continue;
-    }
-    if (n.right.number() == 0) {
-      leaves = i;
-      break;
-    }
-    if (copies != kMaxWarmDepth || (i >= from && next != n.right.number())) return descend();
-    // The successor: right once, then left to a node with no left child.
-    size_t last = i + 1;  // the way's last node
-    while (w[last + 1] != 0) ++last;
-    for (size_t j = std::max(i + 1, from); j < last; ++j) {
-      if (t[w[j]].left.number() != w[j + 1]) return descend();
-    }
-    if (last >= from && t[w[last]].left.number() != 0) return descend();
-    copies = i;
-    sought = t[w[last]].data;
-  }
-  if (copies != kMaxWarmDepth) t[w[copies]].data = sought;
-  node& gone = t[w[leaves]];
-  const Number child = gone.left.number();
-  node_pool().release(&gone);
+  const Number root_number = t.number_of(root);
+  const DeletionWay found =
+      check_deletion_way(t, root_number, value, way, std::min(changes.shallowest, ways.rows - 1));
+  if (found.verdict == DeletionWay::Verdict::not_stored) return root;
+  if (found.verdict == DeletionWay::Verdict::stale) return descend();
+#if AVL_CHECKS
+  check_is_deletion_descent(t, root_number, value, way, found);
+#endif
+  if (found.copies) t[way[found.copier]].data = found.successor_value;
   size_t top = 0;
   // Every node above the one that leaves is linked to the next on the way:
   // its side is the one that holds it.
-  node* const new_root = link_in_place(
-      t, root, w, [&t, &w](size_t d) { return t[w[d]].right.number() == w[d + 1]; }, leaves, child,
-      &top);
-  changes.shallowest = std::min({changes.shallowest, top, copies});
+  node* const new_root = unlink_along(
+      t, root, way, [&t, &way](size_t d) { return t[way[d]].right.number() == way[d + 1]; },
+      found.leaves, &top);
+  changes.shallowest = std::min(changes.shallowest, top);
+  if (found.copies) changes.shallowest = std::min(changes.shallowest, found.copier);
   return new_root;
 }
 
@@ -675,15 +784,19 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
   return nullptr;
 }
 
-void inorder(const node* n) { write_values<Order::in>(n, nullptr); }
-void preorder(const node* n) { write_values<Order::pre>(n, nullptr); }
-void postorder(const node* n) { write_values<Order::post>(n, nullptr); }
-void inorder(const node* n, const TreeObserver* observer) { write_values<Order::in>(n, observer); }
-void preorder(const node* n, const TreeObserver* observer) {
-  write_values<Order::pre>(n, observer);
-}
-void postorder(const node* n, const TreeObserver* observer) {
-  write_values<Order::post>(n, observer);
+void traverse(const node* n, TraversalOrder order, const ValueSink& sink,
+              const TreeObserver* observer) {
+  switch (order) {
+    case TraversalOrder::in:
+      hand_values<Order::in>(n, observer, sink);
+      break;
+    case TraversalOrder::pre:
+      hand_values<Order::pre>(n, observer, sink);
+      break;
+    case TraversalOrder::post:
+      hand_values<Order::post>(n, observer, sink);
+      break;
+  }
 }
 
 void destroy_tree(node* n) {

@@ -19,7 +19,7 @@
 
 #include "node_pool.h"
 #include "tree_events.h"
-#include "warm_ways.h"
+#include "ways.h"
 
 struct node;
 
@@ -56,9 +56,10 @@ struct node {
   NodeLink right;  // no node when there is no right child
 };
 
-// Returns a new leaf holding `value`, or nullptr (after writing the
-// allocation-failure message to the console) when no memory is left. Either
-// is told to `observer`, if any, as are the events of the operations below.
+// Returns a new leaf holding `value`, or nullptr when no memory is left.
+// Either is told to `observer`, if any, as are the events of the operations
+// below. The tree writes nothing anywhere: saying that memory ran out is the
+// dialogue's part.
 node* create(int32_t value, const TreeObserver* observer = nullptr);
 
 // Returns the height of `n` computed from its children's stored `ht`; 0 for
@@ -69,16 +70,19 @@ int32_t height(const node* n);
 // children's stored `ht`; 0 for nullptr.
 int32_t balance_factor(const node* n);
 
-// Turns `x` about its right child, which must exist; returns the new root.
+// Turns `x` about its right child and returns the new root.
+// REQUIRES: x and its right child exist.
 node* rotate_left(node* x);
 
-// Turns `x` about its left child, which must exist; returns the new root.
+// Turns `x` about its left child and returns the new root.
+// REQUIRES: x and its left child exist.
 node* rotate_right(node* x);
 
 // Adds one occurrence of `value` under `n` and returns the subtree's new root.
-// Returns nullptr only when `n` was empty and no node could be allocated; on a
-// failed allocation the tree is left exactly as it was.
-node* insert(node* n, int32_t value, const TreeObserver* observer = nullptr);
+// When no node can be allocated the tree is left exactly as it was, `n` is
+// returned (nullptr for an empty tree) and `*refused`, if given, is set.
+node* insert(node* n, int32_t value, const TreeObserver* observer = nullptr,
+             bool* refused = nullptr);
 
 // Removes one occurrence of `value` under `n`, gives its node back to the pool,
 // and returns the subtree's new root (nullptr once the subtree is empty). A
@@ -89,39 +93,52 @@ node* deleteNode(node* n, int32_t value, const TreeObserver* observer = nullptr)
 // tells its way to `observer`, if any.
 const node* search(const node* n, int32_t value, const TreeObserver* observer = nullptr);
 
-// How high up the tree changed since a warm_paths() walk: no node above
-// depth `shallowest` (the root's is 0) has had a link or its value written
-// since, so every way's part above it is still the tree's, and only the
-// part from there down needs checking. insert_along() and delete_along()
-// lower it for what they change; anything else that changes the tree after
-// the walk must set it to 0.
+// How high up the tree changed since a walk_ways() walk (see ways.h).
+//
+// Invariants:
+//   No node above depth `shallowest` (the root's is 0) has had a link or its
+//   value written since the walk, so every way's part above it is still the
+//   tree's, and only the part from there down needs checking.
+//   insert_along() and delete_along() lower it for what they change; any
+//   other change to the tree after the walk sets it to 0 (the Lookahead,
+//   through which every change goes, sees to that).
 struct WalkChanges {
-  size_t shallowest = kMaxWarmDepth;
+  size_t shallowest = kMaxWayDepth;
   // How many of the batch's insertions and deletions found their way
   // changed and descended again: the lookahead's measure of stale ways.
   size_t descended = 0;
 };
 
-// Does what insert(n, value) does, with every byte, shape and height the
-// same, starting from `way`, the way a warm_paths() walk went for `value`,
-// with `changes` since that walk: checked against the tree as it is now, it
-// spares the descent where nothing changed it since, and insert() descends
-// again where something did.
-node* insert_along(node* n, int32_t value, const WarmPath& way, WalkChanges& changes);
+// Does what insert(n, value, nullptr, refused) does, with every shape and
+// height the same, starting from `way`, the way the walk went for `value`.
+// Its find half checks the way against the tree as it is now, from where
+// `changes` says the tree may differ from the walk's; where it holds, it is
+// the descent (asserted in checked builds), and the apply half is
+// insert()'s. Where it does not, insert() descends again.
+// REQUIRES: way.ways != nullptr; the way was walked on this tree, and every
+// change since is in `changes`.
+node* insert_along(node* n, int32_t value, const Way& way, WalkChanges& changes,
+                   bool* refused = nullptr);
 
 // Does what deleteNode(n, value) does, in the same way, from a deletion's
-// `way`.
-node* delete_along(node* n, int32_t value, const WarmPath& way, WalkChanges& changes);
+// `way`. REQUIRES: as insert_along's.
+node* delete_along(node* n, int32_t value, const Way& way, WalkChanges& changes);
 
-// Write the subtree's values to the console, each followed by one blank, in
-// in-order, pre-order and post-order. An empty tree writes nothing. The
-// visits are told to `observer`, if any, before anything is written.
-void inorder(const node* n);
-void preorder(const node* n);
-void postorder(const node* n);
-void inorder(const node* n, const TreeObserver* observer);
-void preorder(const node* n, const TreeObserver* observer);
-void postorder(const node* n, const TreeObserver* observer);
+// Where a traversal hands its values, a block at a time, in order: take()
+// gets every full block and the last one.
+struct ValueSink {
+  static constexpr size_t kBlock = 512;
+  void (*take)(const int32_t* values, size_t count, void* context);
+  void* context;
+};
+
+enum class TraversalOrder { in, pre, post };
+
+// Hands the subtree's values to `sink` in `order`; an empty tree hands
+// none. The visits are told to `observer`, if any, before any value is
+// handed. (tree_output.h writes them to the console.)
+void traverse(const node* n, TraversalOrder order, const ValueSink& sink,
+              const TreeObserver* observer = nullptr);
 
 // Gives every node under `n` back to the pool.
 void destroy_tree(node* n);

@@ -70,15 +70,6 @@ bool Console::skip_space() {
   }
 }
 
-bool Console::read_short_number(int64_t* magnitude) {
-  // Two 8-byte loads hold any 32-bit number and the byte that ends it;
-  // longer digit runs take the byte-wise path.
-  if (in_end_ - in_pos_ < 16) return false;
-  const size_t digits = read_digit_run(in_ + in_pos_, magnitude);
-  in_pos_ += digits;
-  return digits > 0;
-}
-
 Console::Read Console::read_int(int32_t* value) {
   out_of_range_ = false;
   if (failed() || !skip_space()) return ended();
@@ -92,19 +83,10 @@ Console::Read Console::read_int(int32_t* value) {
   }
   if (c < 0 || !is_input_digit(static_cast<unsigned char>(c))) return Read::not_a_number;
   int64_t magnitude = 0;
-  if (!read_short_number(&magnitude)) {
-    // Digits past any 32-bit magnitude are still consumed, but the magnitude
-    // stops growing so that it cannot overflow. A number may span refills.
-    constexpr int64_t kTooLarge = int64_t{1} << 32;
-    for (;;) {
-      const char* p = in_ + in_pos_;
-      const char* end = in_ + in_end_;
-      for (; p != end && is_input_digit(static_cast<unsigned char>(*p)); ++p) {
-        if (magnitude < kTooLarge) magnitude = magnitude * 10 + (*p - '0');
-      }
-      in_pos_ = static_cast<size_t>(p - in_);
-      if (p != end || !refill()) break;
-    }
+  // A number may span refills.
+  for (;;) {
+    in_pos_ += read_digits(in_ + in_pos_, in_ + in_end_, &magnitude);
+    if (in_pos_ != in_end_ || !refill()) break;
   }
   if (failed()) return Read::failed;  // The number may have gone on.
   const int64_t signed_value = negative ? -magnitude : magnitude;

@@ -81,6 +81,21 @@ class Console {
     out_len_ = static_cast<size_t>(end - out_);
   }
 
+  // Writes each of `values` as write_value() does, checking the room once
+  // where the whole run fits.
+  void write_values(const int32_t* values, size_t count) {
+    if (count > (kOutputSize - out_len_) / kValueWidth) {
+      for (size_t i = 0; i < count; ++i) write_value(values[i]);
+      return;
+    }
+    char* at = out_ + out_len_;
+    for (size_t i = 0; i < count; ++i) {
+      at = std::to_chars(at, out_ + kOutputSize, values[i]).ptr;
+      *at++ = ' ';
+    }
+    out_len_ = static_cast<size_t>(at - out_);
+  }
+
   // Sends everything written so far on its way.
   void flush();
 
@@ -139,9 +154,6 @@ class Console {
   }
   // Skips white space; returns false at end of input.
   bool skip_space();
-  // Reads a run of at most 15 digits that lies wholly in the buffer into
-  // `*magnitude`; returns false, consuming nothing, when that does not apply.
-  bool read_short_number(int64_t* magnitude);
   // Reads more input, flushing first if the read would wait; returns false at
   // end of input.
   bool refill();

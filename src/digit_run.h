@@ -1,5 +1,6 @@
-// Reading a run of decimal digits eight bytes at a time, for the console and
-// the lookahead, which must agree on where a number ends.
+// Reading a number's decimal digits, eight bytes at a time where they lie
+// whole in the buffer: the one digit reader of the console and the
+// lookahead, which must agree on where a number ends.
 #ifndef DIGIT_RUN_H_
 #define DIGIT_RUN_H_
 
@@ -52,6 +53,26 @@ inline size_t read_digit_run(const char* p, int64_t* magnitude) {
   (void)magnitude;
   return 0;
 #endif
+}
+
+// The one reader of a number's digits, for the console and the lookahead,
+// which must agree on where a number ends: reads the digits at [p, end) on
+// top of `*magnitude` (the value of the number's digits before them, which
+// a read that met the end of its buffer has already taken), up to the first
+// byte that is not one; returns how many it read. Past 2^32 the magnitude
+// stops growing, since every such number is out of range, so that it cannot
+// overflow.
+inline size_t read_digits(const char* p, const char* end, int64_t* magnitude) {
+  if (*magnitude == 0 && end - p >= 16) {
+    const size_t run = read_digit_run(p, magnitude);
+    if (run > 0) return run;
+  }
+  constexpr int64_t kTooLarge = int64_t{1} << 32;
+  const char* const start = p;
+  for (; p != end && static_cast<unsigned char>(*p - '0') < 10; ++p) {
+    if (*magnitude < kTooLarge) *magnitude = *magnitude * 10 + (*p - '0');
+  }
+  return static_cast<size_t>(p - start);
 }
 
 #endif  // DIGIT_RUN_H_

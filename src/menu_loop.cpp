@@ -3,7 +3,8 @@
 #include <string_view>
 
 #include "console.h"
-#include "path_warmer.h"
+#include "lookahead.h"
+#include "tree_output.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr std::string_view kFound = "\n Node found";
 constexpr std::string_view kNotFound = "\nNode not found!";
 constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
 constexpr std::string_view kTerminated = "\n\tProgram Terminated\n";
+constexpr std::string_view kNoMemory = "\nMemory can't be allocated\n";
 
 // Returns true when `read` leaves nothing more to read.
 bool stops(Console::Read read) {
@@ -51,69 +53,95 @@ int stop_status(Console::Read read) {
   return read == Console::Read::failed ? kStatusTrouble : kStatusDeclined;
 }
 
+// The one source of the dialogue's passes: each pass's answers come from
+// what the lookahead read ahead where it did, else from the console, and
+// either way the prompts are the same bytes, written at the same moments.
+class Passes {
+ public:
+  Passes(Console& io, Lookahead& ahead) : io_(io), ahead_(ahead) {}
+
+  // Writes the menu (and for a choice that takes a value, the value prompt)
+  // and reads the pass's answers into `*pass`. A pass read from the console
+  // that carries out an operation starts a batch of the lookahead.
+  Console::Read next(const node* root, MenuPass* pass) {
+    *pass = MenuPass{};
+    if (!prompted_) io_.write(kMenu);
+    if (read_ahead_ != nullptr) {
+      *pass = {true, read_ahead_->choice, true, read_ahead_->value, false, false};
+      if (!prompted_) io_.write(kValuePrompt);
+      return Console::Read::ok;
+    }
+    Console::Read read = io_.read_int(&pass->choice);
+    if (stops(read)) return read;
+    pass->choice_read = read == Console::Read::ok;
+    pass->choice_out_of_range = io_.last_number_out_of_range();
+    const MenuChoice choice = pass->chosen();
+    if (takes_value(choice)) {
+      io_.write(kValuePrompt);
+      read = io_.read_int(&pass->value);
+      if (stops(read)) return read;
+      // An unreadable value carries out nothing; its text stays for the
+      // continue prompt to meet.
+      pass->value_read = read == Console::Read::ok;
+      pass->value_out_of_range = io_.last_number_out_of_range();
+      if (pass->value_read) ahead_.before_operation(root, choice, pass->value, io_.waiting());
+    }
+    return Console::Read::ok;
+  }
+
+  // Writes the continue prompt and reads its answer into `*answer`.
+  Console::Read ask_to_continue(char* answer) {
+    // A pass read ahead gets its three prompts in one write, where they fit
+    // without sending anything: the same bytes, sent at the same moments.
+    prompted_ = !io_.failed() && ahead_.has_pass() && io_.write_if_room(kReadAheadPrompts.view());
+    if (!prompted_) io_.write(kContinuePrompt);
+    // Once a stream has failed, the reads below say so and end the dialogue.
+    read_ahead_ = io_.failed() ? nullptr : ahead_.take_pass();
+    if (read_ahead_ != nullptr) {
+      io_.take_waiting(read_ahead_->end);
+      *answer = 'y';  // or 'Y': either goes on
+      return Console::Read::ok;
+    }
+    return io_.read_char(answer);
+  }
+
+ private:
+  Console& io_;
+  Lookahead& ahead_;
+  // The pass the lookahead read ahead, to be taken next; nullptr for one to
+  // read from the console.
+  const UpcomingPass* read_ahead_ = nullptr;
+  // Whether the menu and the value prompt of the next pass are already
+  // written, with the continue prompt before them.
+  bool prompted_ = false;
+};
+
 }  // namespace
 
 int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   Console& io = console();
-  PathWarmer warmer;
-  char answer = 'y';
-  // A pass the lookahead already read: its answers are taken from it.
-  const UpcomingPass* read_ahead = nullptr;
-  // Whether the menu and the value prompt of this pass are already written,
-  // with the continue prompt before them.
-  bool prompted = false;
-  while (answer == 'y' || answer == 'Y') {
-    if (!prompted) io.write(kMenu);
-    MenuPass pass{};
-    MenuChoice choice = MenuChoice::none;
-    if (read_ahead != nullptr) {
-      pass = {true, read_ahead->choice, true, read_ahead->value, false, false};
-      choice = menu_choice(pass.choice);
-      if (!prompted) io.write(kValuePrompt);
-    } else {
-      Console::Read read = io.read_int(&pass.choice);
-      if (stops(read)) return stop_status(read);
-      pass.choice_read = read == Console::Read::ok;
-      pass.choice_out_of_range = io.last_number_out_of_range();
-      choice = pass.chosen();
-      if (takes_value(choice)) {
-        io.write(kValuePrompt);
-        read = io.read_int(&pass.value);
-        if (stops(read)) return stop_status(read);
-        // An unreadable value carries out nothing; its text stays for the
-        // continue prompt to meet.
-        pass.value_read = read == Console::Read::ok;
-        pass.value_out_of_range = io.last_number_out_of_range();
-      }
-      if (lookahead && pass.value_read)
-        warmer.before_operation(root, choice, pass.value, io.waiting());
-    }
-
+  Lookahead ahead(lookahead);
+  Passes passes(io, ahead);
+  for (char answer = 'y'; answer == 'y' || answer == 'Y';) {
+    MenuPass pass;
+    const Console::Read read = passes.next(root, &pass);
+    if (stops(read)) return stop_status(read);
+    const MenuChoice choice = pass.chosen();
     if (hooks.before_action != nullptr) hooks.before_action(pass, root, hooks.context);
     switch (choice) {
       case MenuChoice::insert:
         if (pass.value_read) {
-          // The way the lookahead's walk found, when nobody watches the descent.
-          const WarmPath way = hooks.tree == nullptr ? warmer.current_way() : WarmPath{};
-          root = way.ways != nullptr ? insert_along(root, pass.value, way, warmer.changes())
-                                     : insert(root, pass.value, hooks.tree);
+          bool refused = false;
+          root = ahead.insert(root, pass.value, hooks.tree, &refused);
+          if (refused) io.write(kNoMemory);
         }
         break;
       case MenuChoice::remove:
-        if (pass.value_read) {
-          const WarmPath way = hooks.tree == nullptr ? warmer.current_way() : WarmPath{};
-          root = way.ways != nullptr ? delete_along(root, pass.value, way, warmer.changes())
-                                     : deleteNode(root, pass.value, hooks.tree);
-        }
+        if (pass.value_read) root = ahead.remove(root, pass.value, hooks.tree);
         break;
       case MenuChoice::search:
         if (pass.value_read) {
-          // A search the lookahead's walk already answered on this very tree,
-          // unless someone watches the way it goes.
-          const bool found = hooks.tree == nullptr && read_ahead != nullptr && read_ahead->answered
-                                 ? read_ahead->found
-                                 : search(root, pass.value, hooks.tree) != nullptr;
-          io.write(found ? kFound : kNotFound);
+          io.write(ahead.search(root, pass.value, hooks.tree) ? kFound : kNotFound);
         }
         break;
       case MenuChoice::inorder:
@@ -134,20 +162,8 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
     }
     if (hooks.after_action != nullptr) hooks.after_action(pass, root, hooks.context);
     if (choice == MenuChoice::exit) return kStatusExitChosen;
-
-    // A pass read ahead gets its three prompts in one write, where they fit
-    // without sending anything: the same bytes, sent at the same moments.
-    prompted = !io.failed() && warmer.has_pass() && io.write_if_room(kReadAheadPrompts.view());
-    if (!prompted) io.write(kContinuePrompt);
-    // Once a stream has failed, the reads below say so and end the dialogue.
-    read_ahead = io.failed() ? nullptr : warmer.take_pass();
-    if (read_ahead != nullptr) {
-      io.take_waiting(read_ahead->end);
-      answer = 'y';  // or 'Y': either goes on
-    } else {
-      const Console::Read read = io.read_char(&answer);
-      if (stops(read)) return stop_status(read);
-    }
+    const Console::Read more = passes.ask_to_continue(&answer);
+    if (stops(more)) return stop_status(more);
   }
   return kStatusDeclined;
 }

@@ -40,7 +40,7 @@ constexpr int kStatusTrouble = 2;     // a stream failed, or the command line is
 // kStatusExitChosen, kStatusDeclined, or kStatusTrouble when the console
 // failed. `root` holds the tree as the dialogue left it. With `lookahead`,
 // the paths of operations whose answers are already waiting are warmed ahead
-// of them (see path_warmer.h); it changes nothing but the speed.
+// of them (see lookahead.h); it changes nothing but the speed.
 int menu_loop(node*& root, const MenuHooks& hooks = MenuHooks{}, bool lookahead = true);
 
 #endif  // MENU_LOOP_H_

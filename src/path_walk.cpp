@@ -21,10 +21,10 @@ static_assert(offsetof(node, data) == 0 && offsetof(node, left) == 8 &&
 // What both forms share: the paths' values and kinds, which change where a
 // deletion meets its value, and what a path does there.
 struct Paths {
-  int32_t value[kMaxWarmPaths];
-  PathKind kind[kMaxWarmPaths];
+  int32_t value[kMaxWays];
+  PathKind kind[kMaxWays];
   bool* found;
-  WarmWays* ways;
+  Ways* ways;
 
   // Path k met its value at node `n` at depth `round`: returns where it goes
   // on, given `next`, the left child where it would go as an insertion.
@@ -45,14 +45,14 @@ struct Paths {
   }
 };
 
-// One path at a time. Returns whether the walk ended within kMaxWarmDepth.
+// One path at a time. Returns whether the walk ended within kMaxWayDepth.
 bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
-  WarmWays& w = *p.ways;
+  Ways& w = *p.ways;
   // A round takes one step on every path still going: it reads the row of
   // its depth and writes the next, 0 where a path has ended. `live` gathers
   // the next steps' numbers, so that none left is seen once the round is
   // over.
-  for (size_t round = 0; round < kMaxWarmDepth; ++round) {
+  for (size_t round = 0; round < kMaxWayDepth; ++round) {
     const Number* const here_row = w.nodes[round];
     Number* const next_row = w.nodes[round + 1];
     Number live = 0;
@@ -99,7 +99,7 @@ bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
 // (their top bit flipped), from a base 2^31 steps on, so that every number
 // up to 2^32 - 2 reaches its slot.
 __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p, size_t count) {
-  WarmWays& w = *p.ways;
+  Ways& w = *p.ways;
   const size_t groups = (count + 7) / 8;
   const char* const base = static_cast<const char*>(slots.at(uint32_t{1} << 31));
   const auto* const data_base = reinterpret_cast<const int*>(base + offsetof(node, data));
@@ -107,7 +107,7 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
   const auto* const right_base = reinterpret_cast<const int*>(base + offsetof(node, right));
   const __m256i top_bit = _mm256_set1_epi32(INT32_MIN);
   const __m256i zero = _mm256_setzero_si256();
-  for (size_t round = 0; round < kMaxWarmDepth; ++round) {
+  for (size_t round = 0; round < kMaxWayDepth; ++round) {
     const Number* const here_row = w.nodes[round];
     Number* const next_row = w.nodes[round + 1];
     __m256i live = zero;
@@ -162,19 +162,19 @@ bool wide_walk_wanted = true;
 
 void set_wide_walk(bool on) { wide_walk_wanted = on; }
 
-bool warm_paths(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
-                WarmWays& ways, bool* found) {
+bool walk_ways(const node* root, const int32_t* values, const PathKind* kinds, size_t count,
+               Ways& ways, bool* found) {
   Paths p;
   p.found = found;
   p.ways = &ways;
-  WarmWays& w = *p.ways;
+  Ways& w = *p.ways;
   w.rows = 0;
-  if (count > kMaxWarmPaths) count = kMaxWarmPaths;
+  if (count > kMaxWays) count = kMaxWays;
   const SlotRange slots = node_pool().slots();
   const Number start = root == nullptr ? 0 : slots.number_of(root);
   for (size_t k = 0; k < count; ++k) {
     w.nodes[0][k] = start;
-    w.matched[k] = WarmWays::kNoMatch;
+    w.matched[k] = Ways::kNoMatch;
     p.value[k] = values[k];
     p.kind[k] = kinds[k];
     if (found != nullptr) found[k] = false;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "avl_tree.h"
-#include "warm_ways.h"
+#include "ways.h"
 
 // Walks the paths of the operations `kinds[k]` on `values[k]`, for k from
 // 0 to count - 1, from `n`, fetching their nodes into the cache. Changes
@@ -17,14 +17,14 @@
 // delete_along(). With `found`, found[k] tells for each search whether its
 // path met its value: what search() answers on the tree as it is now.
 // Returns false, and keeps no ways, only for a tree deeper than
-// kMaxWarmDepth, which breaks the balance invariant.
+// kMaxWayDepth, which breaks the balance invariant.
 //
 // Where the processor has AVX2, eight paths take each step together, by
 // gathering loads; else one path at a time. Both find the same.
-bool warm_paths(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
-                WarmWays& ways, bool* found = nullptr);
+bool walk_ways(const node* n, const int32_t* values, const PathKind* kinds, size_t count,
+               Ways& ways, bool* found = nullptr);
 
-// Whether warm_paths() takes eight paths a step where the processor can (the
+// Whether walk_ways() takes eight paths a step where the processor can (the
 // default); off, it takes one at a time, for tests and benchmarks to
 // compare.
 void set_wide_walk(bool on);

@@ -20,6 +20,7 @@
 #include "scratch_directory.h"
 #include "trace.h"
 #include "tree_invariants.h"
+#include "tree_output.h"
 
 namespace {
 // Allocations still to succeed before the next one fails; -1: none fails.
@@ -63,12 +64,6 @@ namespace {
 
 using texts::kNoMemory;
 
-size_t occurrences(const std::string& text, const std::string& part) {
-  size_t count = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 std::string preorder_of(const node* root) { return written_by(preorder, root); }
 
 TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
@@ -91,8 +86,10 @@ TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
       }
       const std::string before = preorder_of(root);
       allocations_before_failure = fail ? 0 : -1;
-      root = insert(root, v);
+      bool refused = false;
+      root = insert(root, v, nullptr, &refused);
       allocations_before_failure = -1;
+      ASSERT_EQ(refused, fail) << "step " << step;
       if (fail) {
         ++failures;
         ASSERT_EQ(preorder_of(root), before) << "step " << step;
@@ -104,8 +101,7 @@ TEST(AllocationFailure, LeavesTheTreeExactlyAsItWas) {
     }
   }
   EXPECT_GT(failures, 0u);
-  EXPECT_EQ(occurrences(messages, kNoMemory), failures);
-  EXPECT_EQ(messages.size(), failures * kNoMemory.size());  // nothing else written
+  EXPECT_EQ(messages, "");  // the tree writes nothing: saying so is the dialogue's part
   destroy_tree(root);
 }
 
@@ -137,10 +133,12 @@ TEST(AllocationFailure, FirstNodeOfAnEmptyTree) {
     Console memory("", &out);
     ConsoleScope scope(memory);
     allocations_before_failure = 0;
-    root = insert(root, 1);
+    bool refused = false;
+    root = insert(root, 1, nullptr, &refused);
+    EXPECT_TRUE(refused);
   }
   EXPECT_EQ(root, nullptr);
-  EXPECT_EQ(out, kNoMemory);
+  EXPECT_EQ(out, "");
 }
 
 TEST(AllocationFailure, DialogueReportsItAndGoesOn) {
@@ -287,7 +285,7 @@ TEST(AllocationFailure, PicturesAloneThatRunOutOfMemorySaySoInOneLineAndThePageE
   EXPECT_TRUE(stopped_once);
 }
 
-TEST(AllocationFailure, PastTheLastSlotNumberIsTheMessage) {
+TEST(AllocationFailure, PastTheLastSlotNumberIsRefused) {
   // The pool numbers at most 2^31 - 1 slots; a few thousand stand in for
   // them. Every slot is used, freed ones too, before an insertion is refused.
   NodePool& pool = node_pool();
@@ -303,8 +301,10 @@ TEST(AllocationFailure, PastTheLastSlotNumberIsTheMessage) {
     ConsoleScope scope(memory);
     for (int32_t i = 0; i < static_cast<int32_t>(limit) + 500; ++i) {
       const size_t before = pool.in_use();
-      root = insert(root, (i * 7919) % 10007);
-      if (pool.in_use() == before) {
+      bool said_refused = false;
+      root = insert(root, (i * 7919) % 10007, nullptr, &said_refused);
+      ASSERT_EQ(said_refused, pool.in_use() == before) << i;
+      if (said_refused) {
         ++refused;
       } else {
         model.insert((i * 7919) % 10007);
@@ -315,15 +315,17 @@ TEST(AllocationFailure, PastTheLastSlotNumberIsTheMessage) {
     // A slot given back is handed out again; the one after is refused.
     root = deleteNode(root, *model.begin());
     model.erase(model.begin());
-    root = insert(root, -1);
+    bool said_refused = false;
+    root = insert(root, -1, nullptr, &said_refused);
+    EXPECT_FALSE(said_refused);
     model.insert(-1);
-    root = insert(root, -2);
+    root = insert(root, -2, nullptr, &said_refused);
+    EXPECT_TRUE(said_refused);
     ++refused;
   }
   pool.set_max_slots(NodePool::kMaxSlots);
   EXPECT_EQ(refused, 501u);
-  EXPECT_EQ(occurrences(out, kNoMemory), refused);
-  EXPECT_EQ(out.size(), refused * kNoMemory.size());
+  EXPECT_EQ(out, "");
   EXPECT_EQ(tree_fault(root), "");
   EXPECT_EQ(inorder_values(root), std::vector<int32_t>(model.begin(), model.end()));
   root = insert(root, -2);  // the limit lifted

@@ -13,6 +13,7 @@
 
 #include "path_walk.h"
 #include "tree_invariants.h"
+#include "tree_output.h"
 
 namespace {
 
@@ -479,8 +480,8 @@ TEST(Randomized, InsertAndDeleteAlongAWalkedWayAreTheOperationsWhateverChangedSi
         kinds[k] = std::uniform_int_distribution<int>(0, 2)(rng) == 0 ? PathKind::deletion
                                                                       : PathKind::insertion;
       }
-      WarmWays ways;
-      ASSERT_TRUE(warm_paths(along.root, values, kinds, count, ways));
+      Ways ways;
+      ASSERT_TRUE(walk_ways(along.root, values, kinds, count, ways));
       WalkChanges changes;
       for (size_t k = 0; k < count; ++k) {
         const bool was_empty = along.root == nullptr;

@@ -13,6 +13,7 @@
 #include "run_program.h"
 #include "scratch_directory.h"
 #include "tree_invariants.h"
+#include "tree_output.h"
 
 namespace {
 

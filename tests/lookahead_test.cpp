@@ -1,5 +1,7 @@
 // The lookahead: what it recognizes among the answers waiting in the input,
 // where it must stop, and that walking paths changes nothing in the tree.
+#include "lookahead.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -10,7 +12,6 @@
 #include "console.h"
 #include "menu_loop.h"
 #include "path_walk.h"
-#include "path_warmer.h"
 #include "tree_invariants.h"
 
 namespace {
@@ -132,11 +133,11 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
   std::mt19937 rng(11);
   std::uniform_int_distribution<int32_t> any(-1000, 1000);
   node* root = nullptr;
-  WarmWays ways;
-  warm_paths(root, nullptr, nullptr, 0, ways);
+  Ways ways;
+  walk_ways(root, nullptr, nullptr, 0, ways);
   const int32_t one = 3;
   const PathKind kind = PathKind::deletion;
-  warm_paths(root, &one, &kind, 1, ways);  // an empty tree
+  walk_ways(root, &one, &kind, 1, ways);  // an empty tree
   for (int i = 0; i < 3000; ++i) root = insert(root, any(rng));
   Snapshot before;
   take(root, &before);
@@ -149,7 +150,7 @@ TEST(Lookahead, WalkingPathsChangesNothing) {
     kinds[k] = static_cast<PathKind>(k % 3);
   }
   for (size_t count : {size_t{1}, size_t{8}, size_t{16}, size_t{40}}) {
-    warm_paths(root, values.data(), kinds.data(), count, ways);
+    walk_ways(root, values.data(), kinds.data(), count, ways);
   }
   Snapshot after;
   take(root, &after);
@@ -166,18 +167,18 @@ TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
   node* root = nullptr;
   for (int grown = 0; grown < 4; ++grown) {
     for (int i = 0; i < 400; ++i) root = insert(root, any(rng));
-    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, kMaxWarmPaths}) {
-      int32_t values[kMaxWarmPaths];
-      PathKind kinds[kMaxWarmPaths];
+    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, kMaxWays}) {
+      int32_t values[kMaxWays];
+      PathKind kinds[kMaxWays];
       for (size_t k = 0; k < count; ++k) {
         values[k] = k % 5 == 0 ? (k % 2 == 0 ? INT32_MIN : INT32_MAX) : any(rng);
         kinds[k] = static_cast<PathKind>(std::uniform_int_distribution<int>(0, 2)(rng));
       }
-      WarmWays wide, plain;
-      bool wide_found[kMaxWarmPaths], plain_found[kMaxWarmPaths];
-      ASSERT_TRUE(warm_paths(root, values, kinds, count, wide, wide_found));
+      Ways wide, plain;
+      bool wide_found[kMaxWays], plain_found[kMaxWays];
+      ASSERT_TRUE(walk_ways(root, values, kinds, count, wide, wide_found));
       set_wide_walk(false);
-      const bool walked = warm_paths(root, values, kinds, count, plain, plain_found);
+      const bool walked = walk_ways(root, values, kinds, count, plain, plain_found);
       set_wide_walk(true);
       ASSERT_TRUE(walked);
       ASSERT_EQ(wide.rows, plain.rows);
@@ -260,7 +261,7 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
 // the rest waiting behind it as a script sends them, every one inserted (or
 // deleted, with `remove`) along the way the lookahead hands out. Returns
 // whether the batch's walk kept ways.
-bool run_batch(PathWarmer& warmer, node*& root, const std::vector<int32_t>& values,
+bool run_batch(Lookahead& warmer, node*& root, const std::vector<int32_t>& values,
                bool remove = false) {
   const char choice = remove ? '2' : '1';
   std::string waiting;
@@ -272,13 +273,8 @@ bool run_batch(PathWarmer& warmer, node*& root, const std::vector<int32_t>& valu
   warmer.before_operation(root, kind, values[0], waiting);
   const bool kept = warmer.current_way().ways != nullptr;
   const auto apply = [&](int32_t value) {
-    const WarmPath way = warmer.current_way();
-    if (way.ways == nullptr) {
-      root = remove ? deleteNode(root, value) : insert(root, value);
-    } else {
-      root = remove ? delete_along(root, value, way, warmer.changes())
-                    : insert_along(root, value, way, warmer.changes());
-    }
+    root =
+        remove ? warmer.remove(root, value, nullptr) : warmer.insert(root, value, nullptr, nullptr);
   };
   apply(values[0]);
   while (const UpcomingPass* pass = warmer.take_pass()) apply(pass->value);
@@ -291,13 +287,13 @@ TEST(Lookahead, StepsAsideWhileItsWaysGoStaleAndComesBackOnceTheyHold) {
   node* root = nullptr;
   for (int i = 0; i < 2000; ++i) root = insert(root, any(rng));
   const auto spread = [&]() {
-    std::vector<int32_t> values(PathWarmer::kPaths);
+    std::vector<int32_t> values(Lookahead::kPaths);
     for (int32_t& v : values) v = any(rng);
     return values;
   };
   // Every insertion of an equal value changes the next one's way.
-  const std::vector<int32_t> equal(PathWarmer::kPaths, 17);
-  PathWarmer warmer;
+  const std::vector<int32_t> equal(Lookahead::kPaths, 17);
+  Lookahead warmer;
   EXPECT_TRUE(run_batch(warmer, root, spread()));
   EXPECT_TRUE(run_batch(warmer, root, spread()));  // fresh ways: no stepping aside
   EXPECT_TRUE(run_batch(warmer, root, equal));     // stale: one batch aside

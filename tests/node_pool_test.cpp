@@ -16,6 +16,7 @@
 #include "avl_tree.h"
 #include "sanitizer_build.h"
 #include "tree_invariants.h"
+#include "tree_output.h"
 
 namespace {
 

@@ -28,6 +28,7 @@
 #include "trace_terminal.h"
 #include "trace_words.h"
 #include "tree_drawing.h"
+#include "tree_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "path_warmer.h"
+#include "lookahead.h"
 
 #include <algorithm>
 
@@ -37,16 +37,8 @@ namespace {
   bool negative = false;
   if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
   if (i == text.size() || !is_digit(text[i])) return false;
-  constexpr int64_t kTooLarge = int64_t{1} << 32;
   int64_t magnitude = 0;
-  const size_t fast = text.size() - i >= 16 ? read_digit_run(text.data() + i, &magnitude) : 0;
-  if (fast > 0) {
-    i += fast;
-  } else {
-    for (; i < text.size() && is_digit(text[i]); ++i) {
-      if (magnitude < kTooLarge) magnitude = magnitude * 10 + (text[i] - '0');
-    }
-  }
+  i += read_digits(text.data() + i, text.data() + text.size(), &magnitude);
   if (i == text.size()) return false;  // more digits may follow
   const int64_t v = negative ? -magnitude : magnitude;
   if (v < INT32_MIN || v > INT32_MAX) return false;
@@ -84,10 +76,11 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   return count;
 }
 
-void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t value,
-                                  std::string_view waiting) {
+void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t value,
+                                 std::string_view waiting) {
   current_ = kNone;
-  if (waiting.empty()) return;
+  under_way_ = nullptr;
+  if (!enabled_ || waiting.empty()) return;
   count_ = upcoming_passes(waiting, passes_, kPaths - 1);
   next_ = 0;
   int32_t values[kPaths];
@@ -118,7 +111,8 @@ void PathWarmer::before_operation(const node* root, MenuChoice choice, int32_t v
   // The ways are kept: checking one costs no more than the descent it
   // spares, and its loads overlap where the descent's wait on one another,
   // even on a tree in the cache.
-  const bool walked = warm_paths(root, values, kinds, count_ + 1, ways_, found);
+  const bool walked = walk_ways(root, values, kinds, count_ + 1, ways_, found);
+  check_ways_invariants(ways_, count_ + 1);
   ways_kept_ = walked;
   current_ = ways_kept_ ? 0 : kNone;
   // A search's answer holds while nothing before it in the batch changed

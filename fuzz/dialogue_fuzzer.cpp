@@ -23,6 +23,7 @@
 #include "shell_quote.h"
 #include "trace.h"
 #include "tree_invariants.h"
+#include "tree_output.h"
 
 namespace {
 

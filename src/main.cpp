@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
         use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
     if (options.quiz) {
       quiz_view.set_stream(trace->stream());
+      quiz_view.set_ask_all(options.quiz_all);
       trace->add_view(&quiz_view);
     }
     // The page first: it is told of a step before the files are.

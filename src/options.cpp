@@ -3,7 +3,7 @@
 #include <string_view>
 
 const char kUsage[] =
-    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
     "           [--trace-dir=DIR] [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
@@ -22,9 +22,10 @@ const char kUsage[] =
     "                      Enter, Space or the right arrow on, b or the left arrow\n"
     "                      back, p to play on its own, q to run to the end; the\n"
     "                      dialogue's own input is never read for it\n"
-    "      --quiz          a traced lesson that asks first, on the terminal: which\n"
+    "      --quiz[=all]    a traced lesson that asks first, on the terminal: which\n"
     "                      node is out of balance, which case, which successor,\n"
-    "                      which traversal (q stops the questions); then the score\n"
+    "                      which traversal (q stops the questions); then the score;\n"
+    "                      never two \"none\" answers in a row, but with =all\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
     "                      order, for `dot -Tsvg -O DIR/*.dot` (with --trace=json,\n"
     "                      its record beside it as DIR/NNNN-what.json)\n"
@@ -93,8 +94,9 @@ Options parse_options(int argc, const char* const* argv) {
       }
     } else if (arg == "--step") {
       options.step = true;
-    } else if (arg == "--quiz") {
+    } else if (arg == "--quiz" || arg == "--quiz=all") {
       options.quiz = true;
+      options.quiz_all = arg == "--quiz=all";
     } else if (starts_with(arg, "--trace-dir=")) {
       options.trace_dir = arg.substr(12);
       if (options.trace_dir.empty()) mistake(&options, "--trace-dir needs a directory");

@@ -23,6 +23,7 @@ struct Options {
   ColourChoice colour = ColourChoice::automatic;
   bool step = false;           // pause after every picture of the trace
   bool quiz = false;           // ask the learner to predict, on the terminal
+  bool quiz_all = false;       // every question, a run of "none" answers too
   std::string_view trace_dir;  // where to write every picture as a file, or empty
   std::string_view html;       // where to write the lesson as a web page, or empty
   // A wrong command line, in three parts: `mistake`, the argument named

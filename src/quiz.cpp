@@ -9,6 +9,7 @@
 
 #include "descriptors.h"
 #include "last_words.h"
+#include "shell_quote.h"
 #include "terminal_keys.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
@@ -166,7 +167,7 @@ bool Quiz::ask(const std::string& before, const std::string& question, const std
 }
 
 void Quiz::tell(QuestionKind kind, bool right, bool typed_nothing, const std::string& right_answer,
-                const std::string& why, const std::string& note) {
+                const std::string& why, const std::string& note, const AskedQuestion& asked) {
   const int k = static_cast<int>(kind);
   ++asked_[k];
   if (right) {
@@ -174,6 +175,15 @@ void Quiz::tell(QuestionKind kind, bool right, bool typed_nothing, const std::st
     say(note.empty() ? "right\n" : wrapped("right: " + note));
   } else {
     say(wrapped(std::string(typed_nothing ? "answer: " : "wrong: ") + right_answer + ": " + why));
+    if (!asked.topic.empty()) {
+      // What was typed, at most 40 bytes of it, escaped where it could act on the terminal.
+      const size_t shown = whole_characters(asked.typed, 40);
+      const std::string typed = terminal_safe(std::string_view(asked.typed).substr(0, shown)) +
+                                (shown < asked.typed.size() ? "..." : "");
+      missed_.push_back("step " + std::to_string(asked.step) + ", " + asked.topic + ": " +
+                        right_answer +
+                        (typed_nothing ? " (nothing typed)" : " (typed " + typed + ")"));
+    }
   }
   set_last_words(tty_, "\n" + score());
 }
@@ -198,8 +208,12 @@ std::string Quiz::score() const {
       line += (line.empty() ? "" : " ") + part;
     }
   }
-  return "quiz: " + std::to_string(right) + " of " + std::to_string(asked) + " right\n" + kinds +
-         line + "\n";
+  // The questions missed come first, so that the score stays the last line.
+  std::string missed;
+  if (!missed_.empty()) missed = "missed:\n";
+  for (const std::string& question : missed_) missed += wrap("  " + question, width);
+  return missed + "quiz: " + std::to_string(right) + " of " + std::to_string(asked) + " right\n" +
+         kinds + line + "\n";
 }
 
 void Quiz::finish(bool mid_line) {

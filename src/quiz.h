@@ -34,6 +34,14 @@ struct NodeAnswer {
 };
 NodeAnswer node_named(const std::string& text);
 
+// What a question was, for the list of those missed: the step that answers
+// it, the question in a few words, and what was typed.
+struct AskedQuestion {
+  int step = 0;
+  std::string topic;  // "which case is the repair at 30"
+  std::string typed;
+};
+
 class Quiz {
  public:
   // Says whether an answer can be read at all.
@@ -60,19 +68,22 @@ class Quiz {
 
   // Says "right" (followed by `note`, when there is one), or shows
   // `right_answer` and `why` (after "wrong: ", or "answer: " when nothing was
-  // typed), and counts the answer under `kind`.
+  // typed), and counts the answer under `kind`; a question not answered
+  // right is listed at the end as `asked`.
   void tell(QuestionKind kind, bool right, bool typed_nothing, const std::string& right_answer,
-            const std::string& why, const std::string& note = "");
+            const std::string& why, const std::string& note = "", const AskedQuestion& asked = {});
 
   // Writes the score, once, on a line of its own (after a line break when
-  // `mid_line`): "quiz: R of N right" and a line by kind of question. Until
-  // then, a signal that ends the program says it instead.
+  // `mid_line`): the questions missed, then "quiz: R of N right" and a line
+  // by kind of question. Until then, a signal that ends the program says it
+  // instead.
   void finish(bool mid_line);
 
  private:
   void say(const std::string& text);
   // Returns `text` wrapped to the terminal's width.
   std::string wrapped(const std::string& text) const;
+  // Returns the questions missed, a line each under "missed:", and the score.
   std::string score() const;
 
   int tty_ = -1;
@@ -80,6 +91,7 @@ class Quiz {
   bool finished_ = false;
   int asked_[4] = {0, 0, 0, 0};
   int right_[4] = {0, 0, 0, 0};
+  std::vector<std::string> missed_;  // "step 9, which node is out of balance: 1 (typed 0)"
 };
 
 #endif  // QUIZ_H_

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "picture_shape.h"
 #include "trace_words.h"
 
 namespace {
@@ -28,6 +29,55 @@ std::string values_listed(const std::vector<const node*>& nodes) {
   return text;
 }
 
+// Returns what the factors of the nodes holding `value` are: "20 is at -1",
+// "the nodes holding 22 are at 0 and +1", "no node holds 7".
+std::string factors_named(const Question& q, int32_t value) {
+  std::vector<std::string> found;
+  for (const auto& [held, factor] : q.factors) {
+    if (held == value) found.push_back(signed_text(factor));
+  }
+  const std::string v = std::to_string(value);
+  if (found.empty()) return "no node holds " + v;
+  if (found.size() == 1) return v + " is at " + found[0];
+  std::string listed;
+  for (size_t i = 0; i < found.size(); ++i) {
+    listed += (i == 0 ? "" : i + 1 == found.size() ? " and " : ", ") + found[i];
+  }
+  return "the nodes holding " + v + " are at " + listed;
+}
+
+// Returns "1st", "2nd", "3rd", "11th", ...
+std::string ordinal(size_t n) {
+  const size_t tens = n % 100, ones = n % 10;
+  const char* suffix = tens >= 11 && tens <= 13 ? "th"
+                       : ones == 1              ? "st"
+                       : ones == 2              ? "nd"
+                       : ones == 3              ? "rd"
+                                                : "th";
+  return std::to_string(n) + suffix;
+}
+
+// Returns where a typed traversal first parts from the right one, and what
+// the right one has there.
+std::string first_wrong_visit(const Question& q, const std::vector<int32_t>& typed) {
+  const std::vector<int32_t>& right = q.right_sequence;
+  size_t at = 0;
+  while (at < typed.size() && at < right.size() && typed[at] == right[at]) ++at;
+  const std::string kept = at == 0   ? ""
+                           : at == 1 ? "the first value is right; "
+                                     : "the first " + std::to_string(at) + " values are right; ";
+  if (at == right.size()) {
+    return kept + "the traversal ends there, after its " + std::to_string(right.size()) +
+           " values, so " + std::to_string(typed[at]) + " is one too many";
+  }
+  if (at == typed.size()) {
+    return kept + "the answer stops short: the " + ordinal(at + 1) + " value visited is " +
+           std::to_string(right[at]);
+  }
+  return kept + "the " + (at == 0 ? std::string("first") : ordinal(at + 1)) + " value visited is " +
+         std::to_string(right[at]) + ", not " + std::to_string(typed[at]);
+}
+
 // Which node is out of balance now: asked once per insertion or deletion.
 bool balance_question(const LessonStep& step, Question* q) {
   if (step.picture == nullptr) return false;
@@ -35,7 +85,19 @@ bool balance_question(const LessonStep& step, Question* q) {
   q->kind = QuestionKind::out_of_balance;
   q->shows = Question::Shows::hidden_balance;
   q->prompt = "? which node is out of balance now (its value, or none): ";
-  q->hint = "(type one value, such as 30, or none)";
+  // The hint names no value: an example could be a node of the tree, or the answer.
+  q->hint = "(type the value of one node, or none)";
+  q->topic = "which node is out of balance";
+  const PictureShape shape(*step.picture);
+  std::vector<const node*> pending(1, shape.root());
+  while (!pending.empty()) {
+    const node* n = pending.back();
+    pending.pop_back();
+    if (n == nullptr) continue;
+    q->factors.emplace_back(n->data, shape.balance(n));
+    pending.push_back(shape.left(n));
+    pending.push_back(shape.right(n));
+  }
   const node* const lowest = step.unbalanced;
   if (lowest == nullptr) {
     q->none_is_right = true;
@@ -61,10 +123,10 @@ bool balance_question(const LessonStep& step, Question* q) {
     q->notes.push_back(std::move(note));
   }
   const int32_t left = subtree_levels(lowest->left), right = subtree_levels(lowest->right);
-  q->why = std::string("its ") + (left > right ? "left" : "right") +
-           " subtree is two levels taller than its " + (left > right ? "right" : "left") +
-           " (left height " + std::to_string(left) + ", right height " + std::to_string(right) +
-           "), and no node below it is out of balance";
+  q->why = low + " is at " + signed_text(left - right) + ": its " +
+           (left > right ? "left" : "right") + " subtree is two levels taller than its " +
+           (left > right ? "right" : "left") + " (left height " + std::to_string(left) +
+           ", right height " + std::to_string(right) + "), and no node below it is out of balance";
   if (!above.empty()) {
     q->why += "; " + values_listed(above) + " above it " + (above.size() > 1 ? "are" : "is") +
               " out of balance too, and mending " + low + " mends " +
@@ -77,8 +139,10 @@ bool balance_question(const LessonStep& step, Question* q) {
 Question case_question(const LessonStep& step) {
   Question q;
   q.kind = QuestionKind::rotation_case;
-  q.prompt = "? which case is it (LL, LR, RR or RL): ";
+  const std::string at = std::to_string(step.unbalanced->data);
+  q.prompt = "? which case is the repair at " + at + " (LL, LR, RR or RL): ";
   q.hint = "(type LL, LR, RR or RL)";
+  q.topic = "which case is the repair at " + at;
   const bool heavy_left = step.balance > 0;
   // The case is the tree's own choice; the reason is told from its facts.
   q.right_case = case_letters(step.rotation_case);
@@ -103,7 +167,8 @@ Question successor_question(const LessonStep& step) {
   // follows another copy comes with the tree as that copy left it.
   q.shows = step.picture != nullptr ? Question::Shows::as_it_stands : Question::Shows::nothing;
   q.prompt = "? which value takes the place of " + step.taker_name + ", its in-order successor: ";
-  q.hint = "(type one value, such as 30)";
+  q.hint = "(type one value: the number it holds)";
+  q.topic = "which value takes the place of " + step.taker_name;
   const int32_t s = step.successor->data;
   const int32_t own = step.took_value.front()->data;
   const std::string n = std::to_string(own);
@@ -131,7 +196,8 @@ bool traversal_question(const LessonStep& step, Question* q) {
   q->kind = QuestionKind::traversal;
   q->shows = Question::Shows::plain;
   q->prompt = std::string("? type the ") + kOrders[order] + " traversal: ";
-  q->hint = "(type the values in order, such as 1 2 3)";
+  q->hint = "(type every value in the order visited, with blanks between)";
+  q->topic = std::string("the ") + kOrders[order] + " traversal";
   for (const node* n : step.picture->visits) {
     q->right_sequence.push_back(n->data);
     q->right_answer += (q->right_answer.empty() ? "" : " ") + std::to_string(n->data);
@@ -142,7 +208,7 @@ bool traversal_question(const LessonStep& step, Question* q) {
 
 }  // namespace
 
-std::vector<Question> questions_for(const LessonStep& step, bool* balance_asked) {
+std::vector<Question> questions_for(const LessonStep& step, QuestionPace* pace) {
   std::vector<Question> asked;
   if (step.node_count > kMaxAskedNodes) return asked;
   Question q;
@@ -151,12 +217,26 @@ std::vector<Question> questions_for(const LessonStep& step, bool* balance_asked)
   } else if (step.successor != nullptr) {
     asked.push_back(successor_question(step));
   } else {
-    if (!*balance_asked && balance_question(step, &q)) {
-      *balance_asked = true;
-      asked.push_back(std::move(q));
+    if (!pace->balance_asked && balance_question(step, &q)) {
+      pace->balance_asked = true;
+      // A run of "none" teaches nothing past the first.
+      if (pace->ask_all || !(q.none_is_right && pace->last_balance_was_none)) {
+        pace->last_balance_was_none = q.none_is_right;
+        asked.push_back(std::move(q));
+      }
     }
     if (step.unbalanced != nullptr) asked.push_back(case_question(step));
   }
+  for (Question& question : asked) question.step = step.number;
+  return asked;
+}
+
+std::vector<Question> questions_for(const LessonStep& step, bool* balance_asked) {
+  QuestionPace pace;
+  pace.ask_all = true;
+  pace.balance_asked = *balance_asked;
+  std::vector<Question> asked = questions_for(step, &pace);
+  *balance_asked = pace.balance_asked;
   return asked;
 }
 
@@ -177,6 +257,7 @@ Quiz::Readable readable_for(QuestionKind kind) {
 Verdict judge(const Question& q, const std::string& answer) {
   Verdict verdict;
   verdict.typed_nothing = answer.empty();
+  verdict.why = q.why;
   switch (q.kind) {
     case QuestionKind::out_of_balance:
     case QuestionKind::successor: {
@@ -188,6 +269,10 @@ Verdict judge(const Question& q, const std::string& answer) {
         verdict.right = it != q.right_values.end();
         if (verdict.right) verdict.note = q.notes[static_cast<size_t>(it - q.right_values.begin())];
       }
+      if (!verdict.right && named.kind == NodeAnswer::Kind::value &&
+          q.kind == QuestionKind::out_of_balance) {
+        verdict.why = factors_named(q, named.value) + (q.none_is_right ? ", and " : "; ") + q.why;
+      }
       break;
     }
     case QuestionKind::rotation_case:
@@ -196,6 +281,8 @@ Verdict judge(const Question& q, const std::string& answer) {
     case QuestionKind::traversal: {
       std::vector<int32_t> typed;
       verdict.right = values_typed(answer, &typed) && typed == q.right_sequence;
+      if (!verdict.right && !typed.empty())
+        verdict.why = first_wrong_visit(q, typed) + "; " + q.why;
       break;
     }
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lesson_step.h"
@@ -40,11 +41,30 @@ struct Question {
   // Said after a wrong or an empty answer: the answer, and why.
   std::string right_answer;
   std::string why;
+  // The step that answers it, and the question in a few words, for the list
+  // of questions missed: "which case is the repair at 30".
+  int step = 0;
+  std::string topic;
+  // For the node out of balance: the balance factor of every node of the
+  // tree asked about, by value, so that a wrong answer is told the factors
+  // that matter.
+  std::vector<std::pair<int32_t, int32_t>> factors;
+};
+
+// How the questions are paced over the lesson.
+struct QuestionPace {
+  // Ask every question; else, of the questions on the node out of balance
+  // that "none" answers, never two in a row.
+  bool ask_all = false;
+  // The node out of balance is asked once a pass: the caller clears this
+  // when the pass is over.
+  bool balance_asked = false;
+  bool last_balance_was_none = false;  // the last such question asked
 };
 
 // Returns the questions asked before the step `coming` is shown, in order.
-// The node out of balance is asked once a pass: `*balance_asked` keeps that
-// for the pass, and the caller clears it when the pass is over.
+std::vector<Question> questions_for(const LessonStep& coming, QuestionPace* pace);
+// The same with every question asked; `*balance_asked` as in QuestionPace.
 std::vector<Question> questions_for(const LessonStep& coming, bool* balance_asked);
 
 // Returns true when `answer` reads as an answer to `question` at all.
@@ -54,6 +74,9 @@ struct Verdict {
   bool right = false;
   bool typed_nothing = false;
   std::string note;  // said after "right: ", when there is one
+  // Said after a wrong answer, after the right one: the question's `why`,
+  // led by what the answer typed got wrong ("20 is at -1; 30 is at +2: ...").
+  std::string why;
 };
 
 // Judges `answer`, as typed, to `question`.

@@ -14,7 +14,7 @@ bool QuizView::show(const LessonStep& step) {
 
 void QuizView::coming(const LessonStep& step) {
   if (!working()) return;
-  for (const Question& question : questions_for(step, &balance_asked_)) {
+  for (const Question& question : questions_for(step, &pace_)) {
     if (!quiz_->asking()) return;
     stream_->send();  // what happened so far comes first
     std::string before;
@@ -33,7 +33,7 @@ void QuizView::coming(const LessonStep& step) {
     }
     const Verdict verdict = judge(question, answer);
     quiz_->tell(question.kind, verdict.right, verdict.typed_nothing, question.right_answer,
-                question.why, verdict.note);
+                verdict.why, verdict.note, {question.step, question.topic, answer});
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lesson_step.h"
+#include "quiz_questions.h"
 
 class Quiz;
 class StreamView;
@@ -22,6 +23,8 @@ class QuizView : public LessonView {
   // whose width and colours the questions' drawings take; it must outlive
   // the view. Nothing is asked before.
   void set_stream(StreamView* stream) { stream_ = stream; }
+  // Asks every question (--quiz=all), a run of "none" answers too.
+  void set_ask_all(bool on) { pace_.ask_all = on; }
 
   bool working() const override;
   bool wants_coming() const override { return working(); }
@@ -30,7 +33,7 @@ class QuizView : public LessonView {
   std::string failure() const override { return ""; }
   void pass_done(const PassExchange& exchange) override {
     (void)exchange;
-    balance_asked_ = false;
+    pace_.balance_asked = false;
   }
 
  private:
@@ -39,7 +42,7 @@ class QuizView : public LessonView {
 
   Quiz* quiz_;
   StreamView* stream_ = nullptr;
-  bool balance_asked_ = false;
+  QuestionPace pace_;
 };
 
 #endif  // QUIZ_VIEW_H_

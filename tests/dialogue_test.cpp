@@ -462,7 +462,7 @@ TEST(CommandLine, OptionsAndMistakes) {
     EXPECT_LE(end - at, 80u) << run.out.substr(at, end - at);
   }
   EXPECT_EQ(
-      run.out.rfind("Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]", 0),
+      run.out.rfind("Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]", 0),
       0u)
       << run.out;
   Surroundings version_then_help;

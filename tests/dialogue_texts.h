@@ -21,7 +21,7 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 
 // What --help prints, written out apart from the program's copy.
 const std::string kHelp =
-    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz]\n"
+    "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
     "           [--trace-dir=DIR] [--html=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
@@ -40,9 +40,10 @@ const std::string kHelp =
     "                      Enter, Space or the right arrow on, b or the left arrow\n"
     "                      back, p to play on its own, q to run to the end; the\n"
     "                      dialogue's own input is never read for it\n"
-    "      --quiz          a traced lesson that asks first, on the terminal: which\n"
+    "      --quiz[=all]    a traced lesson that asks first, on the terminal: which\n"
     "                      node is out of balance, which case, which successor,\n"
-    "                      which traversal (q stops the questions); then the score\n"
+    "                      which traversal (q stops the questions); then the score;\n"
+    "                      never two \"none\" answers in a row, but with =all\n"
     "      --trace-dir=DIR also write every picture as DIR/NNNN-what.dot, in step\n"
     "                      order, for `dot -Tsvg -O DIR/*.dot` (with --trace=json,\n"
     "                      its record beside it as DIR/NNNN-what.json)\n"

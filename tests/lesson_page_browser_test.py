@@ -288,7 +288,7 @@ def terminal_quiz(avl, lesson, answers):
         os.dup2(null, 1)
         os.dup2(null, 2)
         os.environ["COLUMNS"] = "200"
-        os.execv(avl, [avl, "--quiz"])
+        os.execv(avl, [avl, "--quiz=all"])  # the page asks every question
     shown, given = b"", 0
     deadline = time.time() + 60
     while time.time() < deadline:
@@ -401,8 +401,15 @@ def check_practise(browser, avl, work, check):
           f"terminal {terminal_score.group(0) if terminal_score else None!r}")
     check(terminal_score is not None and terminal_score.group(0) == page_score,
           "the page's score is the terminal quiz's for the same answers")
+    said = " ".join(shown.split())
     for verdict in verdicts:
-        check(verdict in " ".join(shown.split()), f"the terminal says {verdict!r} too")
+        # The terminal may say more between the answer and why: what the
+        # answer typed got wrong ("99999: no node holds 99999, and ...").
+        head, _, why = verdict.partition(": ")
+        answer, _, why = why.partition(": ") if head != "right" else ("", "", why)
+        check(f"{head}: {answer}: " in said if answer else verdict in said,
+              f"the terminal says {verdict!r} too")
+        check(why in said, f"the terminal says why, {why!r}, too")
     # Start again: the score is cleared and the first question comes again.
     click_at("document.querySelector('#practise-card .again')")
     again = card()

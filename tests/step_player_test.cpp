@@ -421,15 +421,19 @@ TEST(StepPlayer, CtrlZStopsWithTheTerminalAsItWasAndFgPlaysOn) {
 // by two (left-left again); the in-order traversal ends it.
 const char kQuizLesson[] = "1 4 y 1 2 y 1 6 y 1 1 y 1 3 y 1 5 y 1 0 y 1 -1 y 2 4 y 4 y 7";
 const std::string kWhichNode = "? which node is out of balance now (its value, or none): ";
-const std::string kWhichCase = "? which case is it (LL, LR, RR or RL): ";
+const std::string kWhichCase = "(LL, LR, RR or RL): ";  // how each case question ends
+std::string which_case_at(int value) {
+  return "? which case is the repair at " + std::to_string(value) + " (LL, LR, RR or RL): ";
+}
+// Every question, as --quiz=all asks them.
 const std::vector<std::string> kQuizQuestions = {
     kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode, kWhichNode,
-    kWhichCase,
+    which_case_at(1),
     // Within one operation: the successor first, then the node, then the case.
-    "? which value takes the place of 4, its in-order successor: ", kWhichNode, kWhichCase,
+    "? which value takes the place of 4, its in-order successor: ", kWhichNode, which_case_at(5),
     "? type the in-order traversal: "};
 
-std::vector<std::string> quiz_args() { return {"--quiz", "--color=never"}; }
+std::vector<std::string> quiz_args() { return {"--quiz=all", "--color=never"}; }
 
 // Answers each question of kQuizLesson with `answers[i]`; returns the run.
 void answer_quiz(LessonOnTerminal& run, const std::vector<std::string>& answers) {
@@ -456,7 +460,7 @@ TEST(Quiz, AllRightAllWrongAndNothingTyped) {
        "out of balance 9 of 9, cases 2 of 2, successors 1 of 1, traversals 1 of 1\n"},
       {"all wrong",
        {"2", "4", "6", "1", "3", "5", "0", "0", "LR", "6", "2", "rr", "6 5 3 2 1 0 -1"},
-       "wrong: none: every balance factor is -1, 0 or +1\n",
+       "wrong: none: no node holds 2, and every balance factor is -1, 0 or +1\n",
        "quiz: 0 of 13 right\n"
        "out of balance 0 of 9, cases 0 of 2, successors 0 of 1, traversals 0 of 1\n"},
       {"nothing typed",
@@ -479,23 +483,64 @@ TEST(Quiz, AllRightAllWrongAndNothingTyped) {
   }
 }
 
+TEST(Quiz, ByDefaultNeverTwoNoneAnswersInARow) {
+  // Seven insertions in balance: only the first asks which node is out of
+  // balance; the eighth, which unbalances three, is asked again.
+  LessonOnTerminal run(kQuizLesson, false, {"--quiz", "--color=never"});
+  const std::vector<std::pair<std::string, std::string>> asked = {
+      {kWhichNode, "none"},
+      {kWhichNode, "1"},
+      {which_case_at(1), "LL"},
+      {"? which value takes the place of 4, its in-order successor: ", "5"},
+      {kWhichNode, "5"},
+      {which_case_at(5), "LL"},
+      {"? type the in-order traversal: ", "-1 0 1 2 3 5 6"}};
+  for (const auto& [question, answer] : asked) {
+    SCOPED_TRACE(question);
+    ASSERT_TRUE(run.await_any({question}, 5000)) << run.seen();
+    run.type(answer + "\n");
+  }
+  EXPECT_EQ(run.finish(), 1);
+  EXPECT_EQ(run.seen().find("missed:"), std::string::npos);
+  const std::string score =
+      "quiz: 7 of 7 right\n"
+      "out of balance 3 of 3, cases 2 of 2, successors 1 of 1, traversals 1 of 1\n";
+  EXPECT_EQ(run.seen().substr(run.seen().size() - score.size()), score) << run.seen();
+}
+
 TEST(Quiz, WrongAnswersAreToldWhy) {
   LessonOnTerminal run(kQuizLesson, false, quiz_args());
   answer_quiz(run, {"none", "none", "none", "none", "none", "none", "none", "0", "LR", "6", "4",
                     "RL", "1 0 -1 2 3 5 6"});
   EXPECT_EQ(run.finish(), 1);
   for (const char* why :
-       {// Three nodes out of balance at once, wrapped with the narration's indent.
-        "wrong: 1 (or 2 and 4): its left subtree is two levels taller than its right\n"
-        "  (left height 2, right height 0), and no node below it is out of balance; 2 and\n"
-        "  4 above it are out of balance too, and mending 1 mends them\n",
+       {// Three nodes out of balance at once, wrapped with the narration's indent;
+        // the factor of the node named and of the lowest one out of balance.
+        "wrong: 1 (or 2 and 4): 0 is at +1; 1 is at +2: its left subtree is two levels\n"
+        "  taller than its right (left height 2, right height 0), and no node below it is\n"
+        "  out of balance; 2 and 4 above it are out of balance too, and mending 1 mends\n"
+        "  them\n",
         "wrong: LL: 1 leans left, and -1 went left at its left child 0\n",
         "wrong: 5: the leftmost node of the right subtree of 4 holds the smallest value\n"
         "  greater than 4\n",
+        // A value no node holds, after the deletion that took it away.
+        "wrong: 5: no node holds 4; 5 is at +2: its left subtree is two levels taller\n"
+        "  than its right (left height 3, right height 1), and no node below it is out of\n"
+        "  balance\n",
         "wrong: LL: 5 leans left, and its left child 2 has balance factor +1\n",
-        "wrong: -1 0 1 2 3 5 6: in-order visits the left subtree, then the node, then the\n"
-        "  right subtree, at every node\n"}) {
-    EXPECT_NE(run.seen().find(why), std::string::npos) << why;
+        // Where the traversal first went wrong.
+        "wrong: -1 0 1 2 3 5 6: the first value visited is -1, not 1; in-order visits the\n"
+        "  left subtree, then the node, then the right subtree, at every node\n",
+        // The questions missed, before the score.
+        "missed:\n"
+        "  step 8, which node is out of balance: 1 (or 2 and 4) (typed 0)\n"
+        "  step 8, which case is the repair at 1: LL (typed LR)\n"
+        "  step 11, which value takes the place of 4: 5 (typed 6)\n"
+        "  step 11, which node is out of balance: 5 (typed 4)\n"
+        "  step 11, which case is the repair at 5: LL (typed RL)\n"
+        "  step 13, the in-order traversal: -1 0 1 2 3 5 6 (typed 1 0 -1 2 3 5 6)\n"
+        "quiz: 7 of 13 right\n"}) {
+    EXPECT_NE(run.seen().find(why), std::string::npos) << why << run.seen();
   }
   // The node out of balance is asked about with its factors hidden.
   EXPECT_NE(run.seen().find("*-1[?]"), std::string::npos);
@@ -652,7 +697,7 @@ TEST(Quiz, AnswersAreReadAsMeantAndEveryNodeOutOfBalanceIsRight) {
     std::vector<std::string> answers;
     std::vector<std::string> said;
   };
-  const std::string value_hint = "(type one value, such as 30, or none)\n" + kWhichNode;
+  const std::string value_hint = "(type the value of one node, or none)\n" + kWhichNode;
   const std::vector<Case> cases = {
       {"words around the answers",
        "1 3 y 1 2 y 1 1 y 7",
@@ -683,7 +728,7 @@ TEST(Quiz, AnswersAreReadAsMeantAndEveryNodeOutOfBalanceIsRight) {
       {"two cases are no answer",
        "1 3 y 1 2 y 1 1 y 7",
        {"", "", "", "LL or LR", "LL"},
-       {"(type LL, LR, RR or RL)\n" + kWhichCase, "right\n"}},
+       {"(type LL, LR, RR or RL)\n" + which_case_at(3), "right\n"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -765,7 +810,7 @@ TEST(Quiz, TheScoreIsSaidHoweverTheRunEnds) {
   const ScratchDirectory scratch;
   ASSERT_NE(scratch.path, "");
   const std::string page = scratch.path + "/lesson.html";
-  LessonOnTerminal run("1 3 y 1 1 y 7", false, {"--quiz", "--color=never", "--html=" + page});
+  LessonOnTerminal run("1 3 y 1 1 y 7", false, {"--quiz=all", "--color=never", "--html=" + page});
   ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
   run.type("none\n");
   ASSERT_TRUE(run.await_any({kWhichNode}, 5000));
@@ -932,7 +977,7 @@ TEST(StepPlayerAndQuiz, StandardOutputIsThePlainDialogues) {
     const std::string lesson = random_lesson(seed);
     const ProgramRun plain = run_program(AVL_BINARY, lesson);
     for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--trace", "--step"}, std::vector<std::string>{"--quiz"},
+         {std::vector<std::string>{"--trace", "--step"}, std::vector<std::string>{"--quiz=all"},
           std::vector<std::string>{"--quiz", "--step", "--color=always"}}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + ", " + args[0] +
                    (args.size() > 1 ? " " + args[1] : ""));

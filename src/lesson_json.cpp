@@ -42,7 +42,7 @@ void field(std::string* out, const char* name, const std::string& text) {
 
 }  // namespace
 
-std::string LessonJson::header() {
+std::string LessonJson::header(const LessonHeading& heading) {
   std::string out = "{";
   field(&out, "format", kFormat);
   key(&out, "legend");
@@ -52,7 +52,16 @@ std::string LessonJson::header() {
     if (out.back() != '[') out += ',';
     out += quoted(text.substr(text.find_first_not_of(' ')));
   }
-  return out + "]}";
+  out += ']';
+  if (!heading.title.empty()) field(&out, "title", heading.title);
+  if (heading.drill_operations > 0) {
+    key(&out, "drill");
+    out += '{';
+    field(&out, "operations", heading.drill_operations);
+    key(&out, "seed");
+    out += std::to_string(heading.drill_seed) + '}';
+  }
+  return out + "}";
 }
 
 std::string LessonJson::record(const LessonStep& step) {

@@ -5,17 +5,27 @@
 #ifndef LESSON_JSON_H_
 #define LESSON_JSON_H_
 
+#include <cstdint>
 #include <string>
 
 #include "lesson_step.h"
+
+// What the lesson says of itself before its first step: the title of its
+// notes, and the drill that made it.
+struct LessonHeading {
+  std::string title;
+  int drill_operations = 0;  // 0: not a drill
+  uint64_t drill_seed = 0;
+};
 
 class LessonJson {
  public:
   // The version of the records' fields, on the first line.
   static constexpr int kFormat = 2;
 
-  // Returns the first line: {"format":2,"legend":[...]}, without its end.
-  static std::string header();
+  // Returns the first line: {"format":2,"legend":[...]}, with the heading's
+  // "title" and "drill" where it has them, without its end.
+  static std::string header(const LessonHeading& heading = LessonHeading());
 
   // Returns the record of `step`, without a line end.
   std::string record(const LessonStep& step);

@@ -17,6 +17,7 @@
 #include "lesson_page.h"
 #include "lesson_page_view.h"
 #include "menu_loop.h"
+#include "notes_file.h"
 #include "options.h"
 #include "picture_files.h"
 #include "picture_files_view.h"
@@ -25,6 +26,7 @@
 #include "quiz_view.h"
 #include "shell_quote.h"
 #include "step_player.h"
+#include "stream_view.h"
 #include "trace.h"
 #include "trace_terminal.h"
 
@@ -119,7 +121,20 @@ int main(int argc, char** argv) {
   PictureFilesView pictures_view(&pictures, options.trace_format == TraceFormat::json);
   // Where failures could not be reported, any failed allocation of the
   // trace's would end the program: the run goes on untraced.
+  LessonNotes notes;
   if (reportable) {
+    if (!options.notes.empty()) {
+      std::string trouble;
+      try {
+        trouble = read_notes_file(std::string(options.notes), &notes);
+      } catch (const std::bad_alloc&) {
+        trouble = "no memory is left to read the notes";
+      }
+      if (!trouble.empty()) {
+        report(trouble);
+        return kStatusTrouble;
+      }
+    }
     if (options.quiz && !quiz.open()) {
       report("--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl --help'");
       return kStatusTrouble;
@@ -171,6 +186,13 @@ int main(int argc, char** argv) {
       trace->add_view(&*player_view);
     }
     trace->set_files_only(!options.trace);
+    if (!notes.empty()) {
+      trace->set_notes(&notes);
+      LessonHeading heading;
+      heading.title = notes.title();
+      trace->stream()->set_heading(heading);
+      pictures_view.set_title(notes.title());
+    }
   } else if (lesson) {
     say_on_standard_error(!options.trace        ? Trace::kPicturesOutOfMemory
                           : options.json_stream ? LessonJson::kOutOfMemory
@@ -183,6 +205,15 @@ int main(int argc, char** argv) {
   // for a large tree: the user sees the last words at once.
   status = finish(status);
   if (!page_trouble.empty()) report(page_trouble);
+  if (trace != nullptr && !notes.empty()) {
+    const std::string unshown = notes.never_given();
+    if (!unshown.empty()) {
+      report({"the notes ", shell_quoted(options.notes), " for ", unshown,
+              " were never shown: past the lesson's end (its last step is ",
+              std::to_string(notes.last_step()), ", in operation ",
+              std::to_string(notes.last_operation()), "), or where it shows nothing"});
+    }
+  }
   // The score is the last thing said, on a line of its own even after a
   // prompt typed at on the same terminal.
   quiz.finish(isatty(STDOUT_FILENO) == 1 && !console().at_line_start());

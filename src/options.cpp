@@ -4,7 +4,7 @@
 
 const char kUsage[] =
     "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
-    "           [--trace-dir=DIR] [--html=FILE]\n"
+    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -32,6 +32,9 @@ const char kUsage[] =
     "      --html=FILE     also write the lesson as one web page: every picture a\n"
     "                      slide, with a player (arrow keys, #N for slide N), for\n"
     "                      any browser, offline\n"
+    "      --notes=FILE    show the teacher's notes of FILE in every view, each with\n"
+    "                      its step: lines 'title: TEXT', 'operation N: TEXT' (the\n"
+    "                      Nth menu pass) and 'step N: TEXT' (see avl(1))\n"
     "      --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"
@@ -103,6 +106,9 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (starts_with(arg, "--html=") || arg == "--html") {
       options.html = arg.size() > 7 ? arg.substr(7) : std::string_view();
       if (options.html.empty()) mistake(&options, "--html needs a file: --html=FILE");
+    } else if (starts_with(arg, "--notes=") || arg == "--notes") {
+      options.notes = arg.size() > 8 ? arg.substr(8) : std::string_view();
+      if (options.notes.empty()) mistake(&options, "--notes needs a file: --notes=FILE");
     } else if (starts_with(arg, "--trace=")) {
       mistake(&options, "unknown trace format ", arg.substr(8), " (text, dot or json)");
     } else if (arg.size() > 1 && arg[0] == '-') {
@@ -121,6 +127,10 @@ Options parse_options(int argc, const char* const* argv) {
     }
   }
   if (options.quiz && !options.trace) options.trace = true;  // a quiz is a traced lesson
+  // Notes are shown in the lesson: alone, in the trace.
+  if (!options.notes.empty() && options.trace_dir.empty() && options.html.empty()) {
+    options.trace = true;
+  }
   if (options.action == Options::Action::dialogue && options.step && !options.trace) {
     mistake(&options, "--step needs --trace");
   }

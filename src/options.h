@@ -26,6 +26,7 @@ struct Options {
   bool quiz_all = false;       // every question, a run of "none" answers too
   std::string_view trace_dir;  // where to write every picture as a file, or empty
   std::string_view html;       // where to write the lesson as a web page, or empty
+  std::string_view notes;      // the teacher's notes file, or empty
   // A wrong command line, in three parts: `mistake`, the argument named
   // (`mistaken`, shown quoted where `names_argument`) and `mistake_after`.
   std::string_view mistake;

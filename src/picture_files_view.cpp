@@ -11,6 +11,7 @@ bool PictureFilesView::show(const LessonStep& step) {
     // The legend comes first, as a picture of its own.
     legend_written_ = true;
     std::vector<std::string> caption;
+    if (!title_.empty()) caption = wrapped_lines("lesson: " + title_, kCaptionWidth);
     for (const char* paragraph : kLegend) {
       for (std::string& row : wrapped_lines(paragraph, kCaptionWidth)) {
         caption.push_back(std::move(row));

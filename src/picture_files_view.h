@@ -16,6 +16,9 @@ class PictureFilesView : public LessonView {
   // ".dot" one.
   PictureFilesView(PictureFiles* files, bool json) : files_(files), json_(json) {}
 
+  // Says `title` (the notes') atop the legend.
+  void set_title(const std::string& title) { title_ = title; }
+
   bool working() const override { return files_->working(); }
   bool show(const LessonStep& step) override;
   std::string failure() const override { return files_->failure(); }
@@ -24,6 +27,7 @@ class PictureFilesView : public LessonView {
   PictureFiles* files_;
   bool json_;
   bool legend_written_ = false;
+  std::string title_;
   LessonJson records_;
 };
 

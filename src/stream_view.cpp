@@ -4,6 +4,8 @@
 #include <new>
 
 #include "console.h"
+#include "lesson_drill.h"
+#include "lesson_notes.h"
 #include "memory_failure.h"
 #include "terminal_facts.h"
 #include "trace_terminal.h"
@@ -50,8 +52,17 @@ void StreamView::said(const std::string& sentence) {
 }
 
 bool StreamView::show(const LessonStep& step) {
+  // The teacher's note, before the picture it goes with (in Graphviz, in
+  // its caption; in JSON, its own field).
+  if (format_ == TraceFormat::text) {
+    for (const std::string& line : note_lines(step.note)) block_ += wrap("note: " + line, width_);
+  } else if (format_ == TraceFormat::dot && step.picture == nullptr) {
+    for (const std::string& line : note_lines(step.note)) block_ += "// note: " + line + "\n";
+  }
   if (format_ == TraceFormat::json) {
     block_ += json_.record(step) + "\n";
+  } else if (step.kind == StepKind::words) {
+    return true;  // its words were said as they came
   } else if (step.picture == nullptr) {
     block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
     return true;  // a tree too large to draw: no pause
@@ -83,7 +94,7 @@ std::string StreamView::write_out() {
   io.flush();  // what the dialogue wrote comes first
   if (!legend_sent_) {
     legend_sent_ = true;
-    block_.insert(0, legend(format_, width_));
+    block_.insert(0, opening());
   }
   if (shares_terminal_ && !io.at_line_start()) block_.insert(0, 1, '\n');
   stream_.write(block_);
@@ -105,6 +116,18 @@ bool StreamView::give_back() {
 }
 
 void StreamView::forget() { std::string().swap(block_); }
+
+std::string StreamView::opening() const {
+  if (format_ == TraceFormat::json) return LessonJson::header(heading_) + "\n";
+  std::vector<std::string> said;
+  if (!heading_.title.empty()) said.push_back("lesson: " + heading_.title);
+  if (heading_.drill_operations > 0) said.push_back(drill_line(heading_));
+  std::string text;
+  for (const std::string& sentence : said) {
+    text += format_ == TraceFormat::text ? wrap(sentence, width_) : "// " + sentence + "\n";
+  }
+  return text + legend(format_, width_);
+}
 
 std::string StreamView::legend(TraceFormat format, size_t width) {
   if (format == TraceFormat::json) return LessonJson::header() + "\n";

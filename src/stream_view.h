@@ -25,6 +25,8 @@ class StreamView : public LessonView {
   StreamView(TraceFormat format, size_t width, std::string* sink, bool shares_terminal);
 
   void set_colour(bool on) { colour_ = on; }
+  // Says `heading` before the legend: the notes' title, the drill's seed.
+  void set_heading(const LessonHeading& heading) { heading_ = heading; }
   // Shows nothing on the stream: only the other views show the lesson.
   void set_quiet(bool on) { quiet_ = on; }
 
@@ -58,6 +60,8 @@ class StreamView : public LessonView {
 
   // Returns the legend as the stream starts with it, `width` columns wide.
   static std::string legend(TraceFormat format, size_t width);
+  // Returns the heading and the legend, as the stream starts with them.
+  std::string opening() const;
 
  private:
   TraceFormat format_;
@@ -69,6 +73,7 @@ class StreamView : public LessonView {
   bool quiet_ = false;
   bool legend_sent_ = false;
   LessonJson json_;  // the records' node ids
+  LessonHeading heading_;
   std::string block_;
 };
 

@@ -10,6 +10,7 @@
 #include "console.h"
 #include "diagnostics.h"
 #include "free_heap.h"
+#include "lesson_notes.h"
 #include "memory_failure.h"
 #include "node_pool.h"
 #include "shell_quote.h"
@@ -578,6 +579,7 @@ void Trace::draw(Picture picture, const std::string& what) {
   step.summary = size_summary(node_count_, picture.root);
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
+  if (notes_ != nullptr) step.note = notes_->take(passes_, pictures_);
   step.narration = std::move(caption_);
   caption_.clear();
   if (node_count_ > kMaxDrawnNodes) {
@@ -586,7 +588,11 @@ void Trace::draw(Picture picture, const std::string& what) {
     return;
   }
   picture.path = path_;
-  // The caption, wrapped to fit a slide.
+  // The caption, wrapped to fit a slide: the note first, then the narration.
+  for (const std::string& note : note_lines(step.note)) {
+    for (std::string& row : wrapped_lines("note: " + note, kCaptionWidth))
+      step.caption.push_back(std::move(row));
+  }
   for (const std::string& said : step.narration) {
     for (std::string& row : wrapped_lines(said, kCaptionWidth))
       step.caption.push_back(std::move(row));
@@ -690,7 +696,8 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     words.ids = &ids_;
     words.narration = std::move(caption_);
     caption_.clear();
-    if (stream_->format() == TraceFormat::json) stream_->show(words);
+    if (notes_ != nullptr) words.note = notes_->take(passes_, 0);
+    if (stream_->format() == TraceFormat::json || !words.note.empty()) stream_->show(words);
   }
   send_block();
   for (LessonView* view : views_) {

@@ -29,6 +29,7 @@
 #include "trace_format.h"
 #include "tree_events.h"
 
+class LessonNotes;
 class StreamView;
 
 class Trace {
@@ -73,6 +74,9 @@ class Trace {
   StreamView* stream() { return stream_.get(); }
   // Writes nothing to its stream, only the picture files and the page.
   void set_files_only(bool on);
+  // Gives each step its teacher's notes from `*notes`, which must outlive
+  // the trace.
+  void set_notes(LessonNotes* notes) { notes_ = notes; }
 
   // Returns the hooks that let the trace watch menu_loop and the tree's
   // operations. Requires the tree to be empty when the dialogue starts.
@@ -173,6 +177,7 @@ class Trace {
   std::unique_ptr<StreamView, DestroyAndFree> stream_;
   std::vector<LessonView*> views_;
   bool files_only_ = false;
+  LessonNotes* notes_ = nullptr;
 
   // The run so far.
   bool stopped_ = false;  // memory ran out

@@ -461,9 +461,9 @@ TEST(CommandLine, OptionsAndMistakes) {
   for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
     EXPECT_LE(end - at, 80u) << run.out.substr(at, end - at);
   }
-  EXPECT_EQ(
-      run.out.rfind("Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]", 0),
-      0u)
+  EXPECT_EQ(run.out.rfind(
+                "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]", 0),
+            0u)
       << run.out;
   Surroundings version_then_help;
   version_then_help.args = {"--version", "--help"};

@@ -22,7 +22,7 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 // What --help prints, written out apart from the program's copy.
 const std::string kHelp =
     "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
-    "           [--trace-dir=DIR] [--html=FILE]\n"
+    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -50,6 +50,9 @@ const std::string kHelp =
     "      --html=FILE     also write the lesson as one web page: every picture a\n"
     "                      slide, with a player (arrow keys, #N for slide N), for\n"
     "                      any browser, offline\n"
+    "      --notes=FILE    show the teacher's notes of FILE in every view, each with\n"
+    "                      its step: lines 'title: TEXT', 'operation N: TEXT' (the\n"
+    "                      Nth menu pass) and 'step N: TEXT' (see avl(1))\n"
     "      --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"

@@ -1,6 +1,7 @@
-// Every view of the lesson against the expected files beside its lesson in
-// tests/lessons/: the text trace, the DOT stream, the picture files and the
-// page, byte for byte, so that a change to any of them shows as a diff.
+// Every view of the lesson, with its teacher's notes, against the expected
+// files beside its lesson in tests/lessons/: the text trace, the DOT
+// stream, the picture files and the page, byte for byte, so that a change
+// to any of them shows as a diff.
 // AVL_UPDATE_LESSONS=1 writes the files anew from the program instead.
 #include <gtest/gtest.h>
 
@@ -54,10 +55,12 @@ TEST(LessonViews, EveryViewOfEachLessonIsAsExpected) {
     ASSERT_NE(scratch.path, "");
     Surroundings where;
     where.environment = {{"COLUMNS", "80"}};
+    // Each lesson has the teacher's notes beside it, which every view shows.
+    const std::string notes = "--notes=" + std::string(LESSONS_DIR) + "/" + lesson + ".notes";
     where.args = {"--trace", "--trace-dir=" + scratch.path + "/pictures",
-                  "--html=" + scratch.path + "/page.html"};
+                  "--html=" + scratch.path + "/page.html", notes};
     const ProgramRun text = run_program(AVL_BINARY, input, where);
-    where.args = {"--trace=dot"};
+    where.args = {"--trace=dot", notes};
     const ProgramRun dot = run_program(AVL_BINARY, input, where);
     for (const ProgramRun* run : {&text, &dot}) {
       EXPECT_EQ(run->out, plain.out);

@@ -998,3 +998,48 @@ TEST(StepPlayerAndQuiz, StandardOutputIsThePlainDialogues) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StepPlayerAndQuiz, TheTeachersNotesComeWithTheirStepInThePlayerAndTheQuiz) {
+  const ScratchDirectory scratch;
+  ASSERT_NE(scratch.path, "");
+  const std::string notes = scratch.path + "/notes";
+  std::ofstream(notes) << "operation 3: The left-left case.\nstep 4: After the rotation.\n";
+  const std::string lesson = "1 3 y 1 2 y 1 1 y 7";
+  {
+    SCOPED_TRACE("player");
+    LessonOnTerminal run(lesson, false, {"--trace", "--step", "--color=never", "--notes=" + notes});
+    ASSERT_TRUE(run.await(prompt(1)));
+    run.type("\n");
+    ASSERT_TRUE(run.await(prompt(2)));
+    run.type("\n");
+    // The note, then its picture, then the pause on it.
+    ASSERT_TRUE(run.await(prompt(3)));
+    EXPECT_NE(run.seen().find("note: The left-left case.\n      !3[+2]"), std::string::npos)
+        << run.seen();
+    run.type("\n");
+    ASSERT_TRUE(run.await(prompt(4)));
+    EXPECT_NE(run.seen().find("note: After the rotation.\n"), std::string::npos) << run.seen();
+    run.type("q");
+    EXPECT_EQ(run.finish(), 1);
+  }
+  {
+    SCOPED_TRACE("quiz");
+    LessonOnTerminal run(lesson, false, {"--quiz", "--color=never", "--notes=" + notes});
+    ASSERT_TRUE(run.await(kWhichNode));
+    run.type("none\n");
+    ASSERT_TRUE(run.await(kWhichNode));
+    run.type("3\n");
+    // Asked before the note, which could give the answer away.
+    ASSERT_TRUE(run.await(which_case_at(3)));
+    EXPECT_EQ(run.seen().find("note: "), std::string::npos) << run.seen();
+    run.type("LL\n");
+    EXPECT_EQ(run.finish(), 1);
+    EXPECT_NE(run.seen().find("right\n"), std::string::npos);
+    EXPECT_NE(run.seen().find("note: The left-left case.\n"), std::string::npos) << run.seen();
+    EXPECT_NE(run.seen().find("note: After the rotation.\n"), std::string::npos) << run.seen();
+  }
+}
+
+}  // namespace

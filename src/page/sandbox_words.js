@@ -1,7 +1,8 @@
 // The sandbox's typed operations, read in the dialogue's own words: the
 // menu's numbers ("1 25", "4") or their names ("insert 25", "delete 30",
-// "search 7", "in-order", "pre-order", "post-order"), several at once, with
-// several values after a name ("insert 5 6 7"). What is read becomes the
+// "search 7", "in-order", "pre-order", "post-order"), several at once
+// ("insert 25, delete 30, in-order" or "1 25 2 30 4"), with several values
+// after a name ("insert 5 6 7"). What is read becomes the
 // answers the program reads at its menu; what cannot be read is said, each
 // mistake in the program's own terms, and then nothing runs.
 "use strict";
@@ -34,10 +35,18 @@ var SandboxWords = (function () {
   }
 
   // Reads `text`; returns {operations: [{choice, value}], errors: [text]}.
-  // An operation's value is null for a traversal.
+  // An operation's value is null for a traversal. Commas, semicolons and
+  // line ends part operations; within a part a name takes every value
+  // after it ("insert 5 6 7"), a menu number one, as the menu does.
   function read(text) {
-    var words = String(text).toLowerCase().split(/[\s,;]+/).filter(function (w) { return w !== ""; });
     var operations = [], errors = [];
+    String(text).toLowerCase().split(/[,;\n]+/).forEach(function (part) {
+      readPart(part.split(/\s+/).filter(function (w) { return w !== ""; }), operations, errors);
+    });
+    return { operations: operations, errors: errors };
+  }
+
+  function readPart(words, operations, errors) {
     var i = 0;
     while (i < words.length) {
       var word = words[i++];
@@ -54,7 +63,6 @@ var SandboxWords = (function () {
           operations.push({ choice: choice, value: null });
           continue;
         }
-        // A choice by number takes one value, as the menu does.
         if (i === words.length || NAMES[words[i]] !== undefined) {
           errors.push(choice + " (" + WORDS[choice] + ") needs a value: " + choice + " 25");
           continue;
@@ -75,12 +83,9 @@ var SandboxWords = (function () {
         operations.push({ choice: named, value: null });
         continue;
       }
-      // A name takes every value after it, up to the next operation.
       var taken = 0;
-      while (i < words.length && NAMES[words[i]] === undefined) {
+      for (; i < words.length && NAMES[words[i]] === undefined; i++, taken++) {
         var v = valueOf(words[i]);
-        i++;
-        taken++;
         if (typeof v === "number") {
           operations.push({ choice: named, value: v });
         } else {
@@ -89,7 +94,6 @@ var SandboxWords = (function () {
       }
       if (taken === 0) errors.push(word + " needs a value: " + word + " 25");
     }
-    return { operations: operations, errors: errors };
   }
 
   // Returns the answers the program reads for `operations`, each pass's

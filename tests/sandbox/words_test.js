@@ -18,8 +18,11 @@ test("the dialogue's numbers and the operations' names give the same answers", (
     ["inorder pre-order post-order", "4 y 5 y 6 n"],
     ["4 5 6", "4 y 5 y 6 n"],
     ["insert 5 6 7", "1 5 y 1 6 y 1 7 n"],
-    ["insert 5, 6; delete 5\nsearch 6", "1 5 y 1 6 y 2 5 y 3 6 n"],
+    ["insert 5 6; delete 5\nsearch 6", "1 5 y 1 6 y 2 5 y 3 6 n"],
     ["1 25 2 30 3 7 4", "1 25 y 2 30 y 3 7 y 4 n"],
+    ["delete 107, 4, 2 45", "2 107 y 4 y 2 45 n"],
+    ["insert 5, 6", "1 5 y 6 n"],
+    ["1 25 delete 30 40 in-order", "1 25 y 2 30 y 2 40 y 4 n"],
     ["insert -2147483648 2147483647 +3 007", "1 -2147483648 y 1 2147483647 y 1 3 y 1 7 n"],
     ["", ""],
   ];

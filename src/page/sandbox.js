@@ -1,0 +1,117 @@
+// The sandbox beside the lesson: the learner types operations in the
+// dialogue's words, or picks them with buttons; the program's own engine,
+// carried in the page (sandbox_engine.js), runs them from the lesson's tree
+// at the slide shown or from an empty tree, and its records become slides
+// after the lesson's (LessonPage, from page.js), drawn as the lesson's are.
+// Mistakes in what was typed are said beside the box, and nothing runs.
+"use strict";
+
+document.addEventListener("DOMContentLoaded", function () {
+  var section = document.getElementById("sandbox");
+  var carried = document.getElementById("sandbox-engine");
+  if (section === null) return;
+  if (carried === null || typeof LessonPage === "undefined") {
+    section.hidden = true;
+    return;
+  }
+  var W = SandboxWords, S = SandboxSession, page = LessonPage;
+  var form = document.getElementById("sandbox-form");
+  var box = document.getElementById("sandbox-box");
+  var valueBox = document.getElementById("sandbox-value");
+  var said = document.getElementById("sandbox-said");
+  var lessonCount = page.lesson.steps.length;
+  var session = null;
+  var engine = null, starting = SandboxEngine.start(carried.textContent.trim()).then(function (made) {
+    engine = made;
+  }, function (failure) {
+    say(["the sandbox's engine could not start: " + failure.message], true);
+  });
+  // Every sandbox run, for the page's tests: its answers and records.
+  var runs = [];
+  window.sandboxRuns = runs;
+
+  function say(lines, mistake) {
+    said.textContent = lines.join("\n");
+    said.classList.toggle("mistake", !!mistake);
+  }
+  function startChosen() {
+    var chosen = form.querySelector("input[name=sandbox-start]:checked");
+    return chosen === null ? "empty" : chosen.value;
+  }
+
+  // A new session starts from the slide shown, unless it is one of the
+  // sandbox's own: then the session goes on.
+  function sessionFor() {
+    var at = page.current() - 1;
+    if (session !== null && at >= lessonCount) return session;
+    var start = startChosen() === "slide" && at >= 0 && at < lessonCount
+      ? S.lessonOperations(page.lesson.steps, at) : [];
+    session = new S.Session(start);
+    return session;
+  }
+
+  function run(operations) {
+    if (engine === null) {
+      starting.then(function () { if (engine !== null) run(operations); });
+      return false;
+    }
+    var s = sessionFor();
+    var shown = s.passesShown();
+    var kept = s.operations.length;
+    s.operations = s.operations.concat(operations);
+    var result;
+    try {
+      result = engine.run(s.answers());
+    } catch (failure) {
+      s.operations.length = kept;
+      say([failure.message], true);
+      return false;
+    }
+    runs.push({ answers: s.answers(), records: result.records, dialogue: result.dialogue,
+                status: result.status });
+    // The session's first run puts its slides after the lesson's, in place
+    // of an earlier session's; later runs put theirs after its own.
+    var keep = kept === 0 ? lessonCount : page.lesson.steps.length;
+    var slides = S.newSlides(result, shown, operations, keep);
+    page.replaceAfter(keep, slides.records, slides.exchanges, keep + 1);
+    say([operations.map(W.said).join(", ") + ": " + slides.records.length +
+         (slides.records.length === 1 ? " slide" : " slides") + " after the lesson's"], false);
+    return true;
+  }
+
+  form.addEventListener("submit", function (e) {
+    e.preventDefault();
+    var read = W.read(box.value);
+    if (read.errors.length > 0) { say(read.errors, true); return; }
+    if (read.operations.length === 0) { say(["type an operation first: insert 25"], true); return; }
+    if (run(read.operations)) box.value = "";
+  });
+  form.querySelectorAll("button[data-operation]").forEach(function (button) {
+    button.addEventListener("click", function () {
+      var name = button.dataset.operation;
+      var takes = name === "insert" || name === "delete" || name === "search";
+      var read = W.read(takes ? name + " " + valueBox.value : name);
+      if (takes && valueBox.value.trim() === "") {
+        say([name + " needs a value: type it in the box beside the buttons"], true);
+        return;
+      }
+      if (read.errors.length > 0) { say(read.errors, true); return; }
+      run(read.operations);
+    });
+  });
+  document.getElementById("sandbox-again").addEventListener("click", function () {
+    session = null;
+    box.value = "";
+    page.replaceAfter(lessonCount, [], [], Math.min(page.current(), Math.max(lessonCount, 1)));
+    say(["the sandbox starts again"], false);
+  });
+  // Keys typed in the sandbox are its own, not the player's.
+  section.addEventListener("keydown", function (e) { e.stopPropagation(); });
+  if (lessonCount === 0) {
+    // A page of no lesson is the sandbox alone.
+    document.body.classList.add("sandbox-only");
+    section.open = true;
+    form.querySelector("input[value=empty]").checked = true;
+    box.focus();
+  }
+});

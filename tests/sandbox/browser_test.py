@@ -1,0 +1,299 @@
+#!/usr/bin/env python3
+"""The page's sandbox in headless Chromium, used as a person uses it: typing
+into its box with key events (and text put in as a keyboard's input method
+does), clicking its buttons with mouse events, going back with the arrow
+keys. The records of 100 random dialogues typed there are byte for byte the
+native `avl --trace=json` records of the same answers; a mistake in typed
+input is said beside the box and runs nothing; a page of an empty lesson is
+the sandbox alone; a lesson's sandbox starts from the slide shown; and no
+request leaves the file.
+
+Usage: browser_test.py AVL_BINARY"""
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+SKIPPED = 77
+LESSON = "1 10 y 1 20 y 1 30 y 1 5 y 1 1 y 2 20 y 3 5 y 4 n\n"
+
+
+def find_chromium():
+    named = os.environ.get("AVL_CHROMIUM")
+    if named:
+        return named
+    for name in ("chromium-headless-shell", "chromium", "chrome-headless-shell"):
+        if shutil.which(name):
+            return shutil.which(name)
+    return None
+
+
+class Browser:
+    """Chromium over --remote-debugging-pipe: NUL-ended JSON texts on its
+    descriptors 3 (commands) and 4 (answers and events)."""
+
+    def __init__(self, binary, profile):
+        to_child, self.commands = os.pipe()
+        self.answers, from_child = os.pipe()
+
+        def plumb():
+            reading, writing = os.dup(to_child), os.dup(from_child)
+            os.dup2(reading, 3)
+            os.dup2(writing, 4)
+
+        args = [binary, "--headless", "--disable-gpu", "--no-first-run", "--disable-quic",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--remote-debugging-pipe", "--user-data-dir=" + profile]
+        if os.geteuid() == 0:
+            args.append("--no-sandbox")
+        self.process = subprocess.Popen(args + ["about:blank"], preexec_fn=plumb, close_fds=False,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_child)
+        os.close(from_child)
+        self.next_id = 0
+        self.pending = b""
+        self.events = []
+        self.session = None
+
+    def _read(self, deadline):
+        while b"\0" not in self.pending:
+            if time.time() > deadline:
+                raise TimeoutError("the browser did not answer")
+            chunk = os.read(self.answers, 1 << 16)
+            if not chunk:
+                raise EOFError("the browser went away")
+            self.pending += chunk
+        text, self.pending = self.pending.split(b"\0", 1)
+        return json.loads(text)
+
+    def call(self, method, params=None, session=True, timeout=30):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session and self.session:
+            message["sessionId"] = self.session
+        os.write(self.commands, json.dumps(message).encode() + b"\0")
+        deadline = time.time() + timeout
+        while True:
+            answer = self._read(deadline)
+            if answer.get("id") == self.next_id:
+                if "error" in answer:
+                    raise RuntimeError(f"{method}: {answer['error']}")
+                return answer.get("result", {})
+            self.events.append(answer)
+
+    def wait_for(self, method, timeout=30):
+        deadline = time.time() + timeout
+        for i, event in enumerate(self.events):
+            if event.get("method") == method:
+                return self.events.pop(i)
+        while True:
+            event = self._read(deadline)
+            if event.get("method") == method:
+                return event
+            self.events.append(event)
+
+    def attach(self):
+        targets = self.call("Target.getTargets", session=False)["targetInfos"]
+        target = next(t for t in targets if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget",
+                                 {"targetId": target["targetId"], "flatten": True},
+                                 session=False)["sessionId"]
+        for domain in ("Page", "Runtime", "Log", "Network"):
+            self.call(domain + ".enable")
+
+    def evaluate(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True})
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def open(self, path):
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 1280, "height": 720, "deviceScaleFactor": 1, "mobile": False})
+        self.call("Page.navigate", {"url": "about:blank"})
+        self.wait_for("Page.loadEventFired")
+        self.events.clear()
+        self.call("Page.navigate", {"url": "file://" + path})
+        self.wait_for("Page.loadEventFired")
+
+    def click(self, selector):
+        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
+                            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        x, y = box
+        self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": "left",
+                                                   "buttons": 1 if kind == "mousePressed" else 0,
+                                                   "clickCount": 1})
+
+    def key(self, name, code, text=None):
+        down = {"type": "keyDown", "key": name, "windowsVirtualKeyCode": code}
+        if text is not None:
+            down["text"] = text
+        self.call("Input.dispatchKeyEvent", down)
+        self.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": name, "windowsVirtualKeyCode": code})
+
+    def type_keys(self, text):
+        """Types `text` one key at a time, as a keyboard does."""
+        for c in text:
+            code = ord(c.upper()) if c.isalnum() else {" ": 32, "-": 189, ",": 188}.get(c, 0)
+            self.key(c, code, c)
+
+    def close(self):
+        try:
+            self.call("Browser.close", session=False, timeout=5)
+        except Exception:
+            pass
+        try:
+            self.process.wait(timeout=5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def random_operations(seed):
+    """Returns a random learner's operations in the dialogue's words, and the
+    answers the program reads for them: insertions, deletions and searches
+    over few values (equal values, successors, every rotation case), and
+    traversals, by name or by the menu's number."""
+    r = random.Random(seed)
+    spread = r.choice([6, 12, 30, 200])
+    typed, answers = [], []
+    for _ in range(r.randrange(5, 40)):
+        kind = r.choices([1, 2, 3, 4, 5, 6], [42, 24, 10, 8, 8, 8])[0]
+        value = r.randrange(spread) - (spread if r.randrange(8) == 0 else 0)
+        name = ["", "insert", "delete", "search", "in-order", "pre-order", "post-order"][kind]
+        if kind <= 3 and r.randrange(6) == 0:
+            # A name with several values.
+            values = [r.randrange(spread) for _ in range(r.randrange(2, 5))]
+            typed.append(name + " " + " ".join(map(str, values)))
+            answers.extend(f"{kind} {v}" for v in values)
+        elif kind <= 3:
+            typed.append(f"{kind} {value}" if r.randrange(3) == 0 else f"{name} {value}")
+            answers.append(f"{kind} {value}")
+        else:
+            typed.append(str(kind) if r.randrange(3) == 0 else name)
+            answers.append(str(kind))
+    separator = r.choice([", ", "; ", ","])
+    return separator.join(typed), " y ".join(answers) + " n"
+
+
+def native_records(avl, answers):
+    run = subprocess.run([avl, "--trace=json"], input=answers.encode(), capture_output=True)
+    return run.stderr.decode()
+
+
+def main():
+    avl = sys.argv[1]
+    chromium = find_chromium()
+    if chromium is None:
+        print("SKIPPED: the sandbox's browser test needs chromium-headless-shell")
+        return SKIPPED
+    work = tempfile.mkdtemp()
+    failures = []
+
+    def check(condition, what):
+        if not condition:
+            failures.append(what)
+            print("FAILED:", what)
+
+    browser = Browser(chromium, os.path.join(work, "profile"))
+    try:
+        browser.attach()
+        alone = os.path.join(work, "alone.html")
+        subprocess.run([avl, "--html=" + alone], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       check=True)
+        browser.open(alone)
+        check(browser.evaluate("document.getElementById('sandbox') !== null && "
+                               "!document.getElementById('sandbox').hidden"),
+              "a page of an empty lesson shows the sandbox")
+        check(browser.evaluate("document.body.classList.contains('sandbox-only')"),
+              "a page of an empty lesson is the sandbox alone")
+        browser.evaluate("new Promise(r => setTimeout(r, 300))")
+
+        # 100 random dialogues: the first ten typed key by key and run with
+        # Enter, the rest put in as an input method does and run by a click.
+        for seed in range(100):
+            typed, answers = random_operations(seed)
+            browser.click("#sandbox-again")
+            browser.click("#sandbox-box")
+            if seed < 10:
+                browser.type_keys(typed)
+                browser.key("Enter", 13, "\r")
+            else:
+                browser.call("Input.insertText", {"text": typed})
+                browser.click("#sandbox-run")
+            run = browser.evaluate("JSON.stringify(window.sandboxRuns[window.sandboxRuns.length - 1] || null)")
+            run = json.loads(run) if run else None
+            if run is None:
+                check(False, f"seed {seed}: nothing ran for {typed!r}: "
+                      + str(browser.evaluate("document.getElementById('sandbox-said').textContent")))
+                continue
+            check(run["answers"] == answers, f"seed {seed}: {typed!r} read as {run['answers']!r}, not {answers!r}")
+            check(run["records"] == native_records(avl, run["answers"]),
+                  f"seed {seed}: the records differ from avl --trace=json's for {run['answers']!r}")
+
+        # Back through the learner's own slides with the left arrow.
+        browser.click("#sandbox-again")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 30 20 10")
+        browser.key("Enter", 13, "\r")
+        browser.click("#slide-title")
+        browser.key("End", 35)
+        last = browser.evaluate("document.getElementById('counter').textContent")
+        titles = [browser.evaluate("document.getElementById('slide-title').textContent")]
+        for _ in range(3):
+            browser.key("ArrowLeft", 37)
+            titles.append(browser.evaluate("document.getElementById('slide-title').textContent"))
+        check(len(set(titles)) == 4 and titles[-1].startswith("step 1"),
+              f"the left arrow goes back through the sandbox's slides: {titles}, from {last}")
+
+        # A mistake in typed input is said beside the box; nothing runs.
+        runs_before = browser.evaluate("window.sandboxRuns.length")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 25x")
+        browser.key("Enter", 13, "\r")
+        said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+        check('"25x" is not a readable number' in said, f"the mistake is said: {said!r}")
+        check(browser.evaluate("window.sandboxRuns.length") == runs_before, "a mistake runs nothing")
+
+        # A lesson's sandbox starts from the lesson's tree at the slide shown.
+        lesson = os.path.join(work, "lesson.html")
+        subprocess.run([avl, "--html=" + lesson], input=LESSON.encode(), stdout=subprocess.DEVNULL,
+                       check=True)
+        browser.open(lesson + "#4")
+        browser.evaluate("new Promise(r => setTimeout(r, 300))")
+        shown_pass = browser.evaluate("LessonPage.lesson.steps[LessonPage.current() - 1].pass")
+        check(not browser.evaluate("document.getElementById('sandbox').open"),
+              "on a lesson's page the sandbox waits closed")
+        browser.click("#sandbox-title")
+        browser.click("#sandbox-value")
+        browser.type_keys("99")
+        browser.click("button[data-operation=insert]")
+        run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRuns[window.sandboxRuns.length - 1] || null)") or "null")
+        lesson_answers = LESSON.split(" y ")[:shown_pass]
+        expected = " y ".join(a for a in lesson_answers if a.split()[0] in ("1", "2")) + " y 1 99 n"
+        check(run is not None and run["answers"] == expected,
+              f"the sandbox starts from slide 4's tree: {run and run['answers']!r}, not {expected!r}")
+        check(run is not None and run["records"] == native_records(avl, run["answers"]),
+              "the records from a lesson's tree are the native ones")
+
+        requests = [e["params"]["request"]["url"] for e in browser.events
+                    if e.get("method") == "Network.requestWillBeSent"]
+        outside = [u for u in requests if not u.startswith(("file://", "data:", "about:"))]
+        check(outside == [], f"no request leaves the file: {outside}")
+        errors = [e for e in browser.events if e.get("method") == "Runtime.exceptionThrown"]
+        check(errors == [], f"no script error: {errors[:1]}")
+    finally:
+        browser.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print(f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -23,12 +23,12 @@ document.addEventListener("DOMContentLoaded", function () {
   var session = null;
   var engine = null, starting = SandboxEngine.start(carried.textContent.trim()).then(function (made) {
     engine = made;
+    window.sandboxReady = true;
   }, function (failure) {
     say(["the sandbox's engine could not start: " + failure.message], true);
   });
-  // Every sandbox run, for the page's tests: its answers and records.
-  var runs = [];
-  window.sandboxRuns = runs;
+  // The last run, for the page's tests: its answers, records and dialogue.
+  window.sandboxRun = null;
 
   function say(lines, mistake) {
     said.textContent = lines.join("\n");
@@ -67,8 +67,8 @@ document.addEventListener("DOMContentLoaded", function () {
       say([failure.message], true);
       return false;
     }
-    runs.push({ answers: s.answers(), records: result.records, dialogue: result.dialogue,
-                status: result.status });
+    window.sandboxRun = { answers: s.answers(), records: result.records,
+                          dialogue: result.dialogue, status: result.status };
     // The session's first run puts its slides after the lesson's, in place
     // of an earlier session's; later runs put theirs after its own.
     var keep = kept === 0 ? lessonCount : page.lesson.steps.length;

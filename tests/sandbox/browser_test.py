@@ -122,8 +122,10 @@ class Browser:
         self.wait_for("Page.loadEventFired")
 
     def click(self, selector):
-        box = self.evaluate(f"(() => {{ const r = document.querySelector({json.dumps(selector)})"
-                            ".getBoundingClientRect(); return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+        # Scrolled into sight first, as a person does before clicking.
+        box = self.evaluate(f"(() => {{ const e = document.querySelector({json.dumps(selector)}); "
+                            "e.scrollIntoView({block: 'center'}); const r = e.getBoundingClientRect(); "
+                            "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
         x, y = box
         self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
         for kind in ("mousePressed", "mouseReleased"):
@@ -220,6 +222,7 @@ def main():
         for seed in range(100):
             typed, answers = random_operations(seed)
             browser.click("#sandbox-again")
+            browser.evaluate("window.sandboxRun = null")
             browser.click("#sandbox-box")
             if seed < 10:
                 browser.type_keys(typed)
@@ -227,7 +230,7 @@ def main():
             else:
                 browser.call("Input.insertText", {"text": typed})
                 browser.click("#sandbox-run")
-            run = browser.evaluate("JSON.stringify(window.sandboxRuns[window.sandboxRuns.length - 1] || null)")
+            run = browser.evaluate("JSON.stringify(window.sandboxRun)")
             run = json.loads(run) if run else None
             if run is None:
                 check(False, f"seed {seed}: nothing ran for {typed!r}: "
@@ -253,13 +256,13 @@ def main():
               f"the left arrow goes back through the sandbox's slides: {titles}, from {last}")
 
         # A mistake in typed input is said beside the box; nothing runs.
-        runs_before = browser.evaluate("window.sandboxRuns.length")
+        browser.evaluate("window.sandboxRun = null")
         browser.click("#sandbox-box")
         browser.type_keys("insert 25x")
         browser.key("Enter", 13, "\r")
         said = browser.evaluate("document.getElementById('sandbox-said').textContent")
         check('"25x" is not a readable number' in said, f"the mistake is said: {said!r}")
-        check(browser.evaluate("window.sandboxRuns.length") == runs_before, "a mistake runs nothing")
+        check(browser.evaluate("window.sandboxRun === null"), "a mistake runs nothing")
 
         # A lesson's sandbox starts from the lesson's tree at the slide shown.
         lesson = os.path.join(work, "lesson.html")
@@ -274,7 +277,7 @@ def main():
         browser.click("#sandbox-value")
         browser.type_keys("99")
         browser.click("button[data-operation=insert]")
-        run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRuns[window.sandboxRuns.length - 1] || null)") or "null")
+        run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRun)") or "null")
         lesson_answers = LESSON.split(" y ")[:shown_pass]
         expected = " y ".join(a for a in lesson_answers if a.split()[0] in ("1", "2")) + " y 1 99 n"
         check(run is not None and run["answers"] == expected,

@@ -5,10 +5,15 @@
 #ifndef SANDBOX_ENGINE_H_
 #define SANDBOX_ENGINE_H_
 
-#include <string>
+#include <cstddef>
 
-// Returns the module's bytes in base64, as the page carries them; empty when
-// this build has no sandbox.
-std::string sandbox_engine_base64();
+// The module's bytes in base64, as the page carries them, in pieces: none
+// in a build without the sandbox.
+struct SandboxEngineText {
+  const char* const* pieces;
+  size_t count;
+};
+
+SandboxEngineText sandbox_engine_text() noexcept;
 
 #endif  // SANDBOX_ENGINE_H_

@@ -10,8 +10,6 @@
 #include <iterator>
 #include <string>
 
-#include "sandbox_engine.h"
-
 namespace {
 
 std::string decoded(const std::string& base64) {
@@ -33,21 +31,25 @@ std::string decoded(const std::string& base64) {
 }
 
 TEST(SandboxPage, CarriesTheEngineWholeOrSaysThereIsNone) {
-  const std::string part = sandbox_page_part();
+  std::string part;
+  write_sandbox_part([&part](std::string_view piece) { part += piece; });
   const std::string engine_file = ENGINE_FILE;
   if (engine_file.empty()) {
-    EXPECT_EQ(sandbox_engine_base64(), "");
-    EXPECT_EQ(part, std::string("<p class=\"no-sandbox\">") + kNoSandbox + "</p>\n");
+    EXPECT_EQ(sandbox_engine_text().count, 0u);
+    EXPECT_EQ(part,
+              "<p class=\"no-sandbox\" id=\"no-sandbox\">" + std::string(kNoSandbox) + "</p>\n");
     return;
   }
   std::ifstream in(engine_file, std::ios::binary);
   const std::string module((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   ASSERT_GT(module.size(), 1000u);
-  EXPECT_TRUE(decoded(sandbox_engine_base64()) == module);
   const std::string start = "<script type=\"application/wasm;base64\" id=\"sandbox-engine\">";
+  const std::string end = "</script>\n";
   ASSERT_EQ(part.substr(0, start.size()), start);
-  EXPECT_EQ(part.substr(start.size(), part.size() - start.size() - 10), sandbox_engine_base64());
-  EXPECT_EQ(part.substr(part.size() - 10), "</script>\n");
+  ASSERT_EQ(part.substr(part.size() - end.size()), end);
+  EXPECT_TRUE(decoded(part.substr(start.size(), part.size() - start.size() - end.size())) ==
+              module);
+  EXPECT_GT(sandbox_engine_text().count, 1u);  // pieces of at most 60,000 characters
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ constexpr const char* kLegend[] = {
     "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
     "node visited."};
 
+// Said after the legend when each node's height is drawn too (--show=height).
+constexpr const char kHeightLegend[] =
+    "  Heights: 5[+1,h3] has height 3, the levels of its subtree (a leaf has height 1, an "
+    "empty subtree 0).";
+
 enum class StepKind {
   path,        // the way to a new leaf, or to the node a deletion removes
   unbalanced,  // a node out of balance, before its repair

@@ -13,7 +13,9 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "diagnostics.h"
+#include "drill_input.h"
 #include "heap_settings.h"
+#include "lesson_drill.h"
 #include "lesson_page.h"
 #include "lesson_page_view.h"
 #include "menu_loop.h"
@@ -99,6 +101,25 @@ int main(int argc, char** argv) {
       return finish(EXIT_SUCCESS);
     case Options::Action::dialogue:
       break;
+  }
+
+  // A drill is read as the lesson on standard input.
+  LessonHeading heading;
+  if (options.drill > 0) {
+    heading.drill_operations = options.drill;
+    heading.drill_seed = options.drill_seeded ? options.drill_seed : fresh_drill_seed();
+    std::string trouble;
+    try {
+      trouble = feed_standard_input(drill_lesson(options.drill, heading.drill_seed));
+    } catch (const std::bad_alloc&) {
+      trouble = "no memory is left to make the drill";
+    }
+    if (!trouble.empty()) {
+      report(trouble);
+      return kStatusTrouble;
+    }
+    // The trace's stream says it first; without one, a line says it.
+    if (!options.trace) report(drill_line(heading));
   }
 
   const bool lesson = options.trace || !options.trace_dir.empty() || !options.html.empty();
@@ -188,11 +209,12 @@ int main(int argc, char** argv) {
     trace->set_files_only(!options.trace);
     if (!notes.empty()) {
       trace->set_notes(&notes);
-      LessonHeading heading;
       heading.title = notes.title();
-      trace->stream()->set_heading(heading);
       pictures_view.set_title(notes.title());
     }
+    trace->stream()->set_heading(heading);
+    trace->stream()->set_show_height(options.show_height);
+    pictures_view.set_show_height(options.show_height);
   } else if (lesson) {
     say_on_standard_error(!options.trace        ? Trace::kPicturesOutOfMemory
                           : options.json_stream ? LessonJson::kOutOfMemory

@@ -1,10 +1,15 @@
 #include "options.h"
 
+#include <algorithm>
+#include <charconv>
 #include <string_view>
+
+#include "lesson_drill.h"
 
 const char kUsage[] =
     "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
-    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE]\n"
+    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE] [--drill=N[:SEED]]\n"
+    "           [--show=height]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -35,6 +40,12 @@ const char kUsage[] =
     "      --notes=FILE    show the teacher's notes of FILE in every view, each with\n"
     "                      its step: lines 'title: TEXT', 'operation N: TEXT' (the\n"
     "                      Nth menu pass) and 'step N: TEXT' (see avl(1))\n"
+    "      --show=height   draw each node's height (levels) beside its factor:\n"
+    "                      value[bf,hN], in the trace, the player and the pictures\n"
+    "      --drill=N[:SEED]  run a drill of N operations made from SEED (a new one\n"
+    "                      when none is given, said on standard error) as if piped\n"
+    "                      in; from 20 operations on, it holds all four rotation\n"
+    "                      cases, a successor, an equal value and a traversal\n"
     "      --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"
@@ -60,6 +71,29 @@ void mistake(Options* options, std::string_view what, std::string_view argument,
 
 bool starts_with(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
+}
+
+// Reads `number` whole, as decimal digits alone.
+template <typename Number>
+bool number_read(std::string_view text, Number* number) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return false;
+  }
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *number);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+// Reads "N" or "N:SEED" into the drill's options.
+bool drill_read(std::string_view text, Options* options) {
+  const size_t colon = text.find(':');
+  int operations = 0;
+  if (!number_read(text.substr(0, colon), &operations) || operations < 1 ||
+      operations > kMaxDrill) {
+    return false;
+  }
+  options->drill = operations;
+  options->drill_seeded = colon != std::string_view::npos;
+  return !options->drill_seeded || number_read(text.substr(colon + 1), &options->drill_seed);
 }
 
 }  // namespace
@@ -109,6 +143,18 @@ Options parse_options(int argc, const char* const* argv) {
     } else if (starts_with(arg, "--notes=") || arg == "--notes") {
       options.notes = arg.size() > 8 ? arg.substr(8) : std::string_view();
       if (options.notes.empty()) mistake(&options, "--notes needs a file: --notes=FILE");
+    } else if (arg == "--show=height" || arg == "--show=balance") {
+      options.show_height = arg == "--show=height";
+    } else if (starts_with(arg, "--show=") || arg == "--show") {
+      mistake(&options, "unknown --show ", arg.substr(std::min<size_t>(arg.size(), 7)),
+              " (height, or balance alone)");
+    } else if (starts_with(arg, "--drill=") || arg == "--drill") {
+      if (!drill_read(arg.substr(std::min<size_t>(arg.size(), 8)), &options)) {
+        mistake(&options,
+                "--drill needs from 1 to 100000 operations and, after a colon, "
+                "a seed: --drill=N[:SEED], not ",
+                arg);
+      }
     } else if (starts_with(arg, "--trace=")) {
       mistake(&options, "unknown trace format ", arg.substr(8), " (text, dot or json)");
     } else if (arg.size() > 1 && arg[0] == '-') {

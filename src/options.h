@@ -5,6 +5,7 @@
 #ifndef OPTIONS_H_
 #define OPTIONS_H_
 
+#include <cstdint>
 #include <string_view>
 
 #include "trace_format.h"
@@ -27,6 +28,10 @@ struct Options {
   std::string_view trace_dir;  // where to write every picture as a file, or empty
   std::string_view html;       // where to write the lesson as a web page, or empty
   std::string_view notes;      // the teacher's notes file, or empty
+  bool show_height = false;    // draw each node's height beside its balance factor
+  int drill = 0;               // the operations of a drill read instead of the input, or 0
+  bool drill_seeded = false;   // the drill's seed was given: `drill_seed`
+  uint64_t drill_seed = 0;
   // A wrong command line, in three parts: `mistake`, the argument named
   // (`mistaken`, shown quoted where `names_argument`) and `mistake_after`.
   std::string_view mistake;

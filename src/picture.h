@@ -42,6 +42,7 @@ struct Picture {
   const std::unordered_map<const node*, int>* tags = nullptr;
   bool colour = false;        // ANSI colours for the marks
   bool hide_balance = false;  // "50[?]": for a question on the balance
+  bool show_height = false;   // "50[+1,h3]": each node's height too, in levels
 };
 
 // The marks' colours: red, green, yellow, blue, cyan; and back to plain.

@@ -17,12 +17,18 @@ bool PictureFilesView::show(const LessonStep& step) {
         caption.push_back(std::move(row));
       }
     }
+    if (show_height_) {
+      for (std::string& row : wrapped_lines(kHeightLegend, kCaptionWidth)) {
+        caption.push_back(std::move(row));
+      }
+    }
     if (!files_->write("0000-legend.dot", draw_dot_legend(caption))) return false;
   }
   const std::string name =
       picture_file_name(step.number, step.operation, step.what == "done" ? "" : step.what);
-  const std::string dot =
-      draw_dot(*step.picture, "step " + std::to_string(step.number), step.caption);
+  Picture picture = *step.picture;
+  picture.show_height = show_height_;
+  const std::string dot = draw_dot(picture, "step " + std::to_string(step.number), step.caption);
   if (!files_->write(name, dot)) return false;
   if (!json_) return true;
   // Beside "0003-insert-30.dot", "0003-insert-30.json".

@@ -18,6 +18,8 @@ class PictureFilesView : public LessonView {
 
   // Says `title` (the notes') atop the legend.
   void set_title(const std::string& title) { title_ = title; }
+  // Draws each node's height beside its balance factor (--show=height).
+  void set_show_height(bool on) { show_height_ = on; }
 
   bool working() const override { return files_->working(); }
   bool show(const LessonStep& step) override;
@@ -28,6 +30,7 @@ class PictureFilesView : public LessonView {
   bool json_;
   bool legend_written_ = false;
   std::string title_;
+  bool show_height_ = false;
   LessonJson records_;
 };
 

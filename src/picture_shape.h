@@ -59,8 +59,14 @@ class PictureShape {
     if (!text.empty()) return text;
     if (const size_t k = visit(n)) text += std::to_string(k) + ":";
     if (const char m = mark(n)) text += m;
-    text += std::to_string(n->data) + "[" +
-            (picture_.hide_balance ? "?" : signed_text(balance(n))) + "]";
+    text += std::to_string(n->data) + "[";
+    if (picture_.hide_balance) {
+      text += "?";  // a height would give the factors away
+    } else {
+      text += signed_text(balance(n));
+      if (picture_.show_height) text += ",h" + std::to_string(levels(n));
+    }
+    text += "]";
     return text;
   }
   // Returns the label in its colour, if any.

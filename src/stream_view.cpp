@@ -67,11 +67,14 @@ bool StreamView::show(const LessonStep& step) {
     block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
     return true;  // a tree too large to draw: no pause
   } else if (format_ == TraceFormat::dot) {
-    block_ += draw_dot(*step.picture, "step " + std::to_string(step.number), step.caption);
+    Picture picture = *step.picture;
+    picture.show_height = show_height_;
+    block_ += draw_dot(picture, "step " + std::to_string(step.number), step.caption);
   } else {
     Picture picture = *step.picture;
     picture.tags = nullptr;
     picture.colour = colour_;
+    picture.show_height = show_height_;
     const std::string text = draw_top_down(picture, width_);
     // A blank line ends each picture, so that one stands apart from the next.
     block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
@@ -126,7 +129,18 @@ std::string StreamView::opening() const {
   for (const std::string& sentence : said) {
     text += format_ == TraceFormat::text ? wrap(sentence, width_) : "// " + sentence + "\n";
   }
-  return text + legend(format_, width_);
+  std::string opened = legend(format_, width_);
+  if (show_height_) {
+    // After the legend's paragraphs, before the blank line that ends it.
+    const std::string heights = format_ == TraceFormat::text ? wrap(kHeightLegend, width_) : "";
+    std::string dotted;
+    for (const std::string& row : wrapped_lines(kHeightLegend, kCaptionWidth)) {
+      dotted += "// " + row + "\n";
+    }
+    opened = format_ == TraceFormat::text ? opened.substr(0, opened.size() - 1) + heights + "\n"
+                                          : opened + dotted;
+  }
+  return text + opened;
 }
 
 std::string StreamView::legend(TraceFormat format, size_t width) {

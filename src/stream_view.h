@@ -27,6 +27,8 @@ class StreamView : public LessonView {
   void set_colour(bool on) { colour_ = on; }
   // Says `heading` before the legend: the notes' title, the drill's seed.
   void set_heading(const LessonHeading& heading) { heading_ = heading; }
+  // Draws each node's height beside its balance factor (--show=height).
+  void set_show_height(bool on) { show_height_ = on; }
   // Shows nothing on the stream: only the other views show the lesson.
   void set_quiet(bool on) { quiet_ = on; }
 
@@ -74,6 +76,7 @@ class StreamView : public LessonView {
   bool legend_sent_ = false;
   LessonJson json_;  // the records' node ids
   LessonHeading heading_;
+  bool show_height_ = false;
   std::string block_;
 };
 

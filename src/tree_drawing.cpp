@@ -175,6 +175,7 @@ class DotWriter {
     std::string label = std::to_string(n->data);
     if (copies_[n->data] > 1) label += " #" + std::to_string(tag(n));
     label += "\\nbf " + signed_text(shape_.balance(n));
+    if (shape_.picture().show_height) label += "\\nh " + std::to_string(shape_.levels(n));
     if (const size_t k = shape_.visit(n)) label += "\\nvisit " + std::to_string(k);
     std::string style;
     if (shape_.rotated(n)) style += ", style=filled, fillcolor=\"#ffcc66\"";

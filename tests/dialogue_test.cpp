@@ -566,4 +566,37 @@ TEST(TraceQuoting, InvisibleFormatCharactersTypedAreEscapedInEveryView) {
   }
 }
 
+TEST(CommandLine, ShowHeightDrawsEachNodesHeightInEveryTextAndGraphvizPicture) {
+  const std::string lesson = "1 3 y 1 1 y 1 2 y 7";
+  const ProgramRun plain = run_program(AVL_BINARY, lesson);
+  const ScratchDirectory scratch;
+  ASSERT_NE(scratch.path, "");
+  Surroundings where;
+  where.environment = {{"COLUMNS", "80"}};
+  where.args = {"--trace", "--show=height", "--trace-dir=" + scratch.path + "/p"};
+  const ProgramRun text = run_program(AVL_BINARY, lesson, where);
+  EXPECT_EQ(text.out, plain.out);
+  EXPECT_EQ(text.status, plain.status);
+  EXPECT_NE(text.err.find("third node visited.\n  Heights: 5[+1,h3] has height 3, the levels of "
+                          "its subtree (a leaf has height\n    1, an empty subtree 0).\n\n"),
+            std::string::npos)
+      << text.err;
+  EXPECT_NE(text.err.find("    *2[0,h2]\n   /        \\\n^1[0,h1] ^3[0,h1]\n"), std::string::npos)
+      << text.err;
+  EXPECT_NE(read_file(scratch.path + "/p/0001-insert-3.dot").find("\\nbf 0\\nh 1\""),
+            std::string::npos);
+  EXPECT_NE(read_file(scratch.path + "/p/0000-legend.dot").find("Heights: "), std::string::npos);
+  where.args = {"--trace=dot", "--show=height"};
+  EXPECT_NE(run_program(AVL_BINARY, lesson, where).err.find("\\nbf -1\\nh 2\""), std::string::npos);
+  // Without it, no heights; --show=balance says so again; anything else is a mistake.
+  where.args = {"--trace", "--show=height", "--show=balance"};
+  EXPECT_EQ(run_program(AVL_BINARY, lesson, where).err.find(",h"), std::string::npos);
+  where.args = {"--show=heights"};
+  const ProgramRun wrong = run_program(AVL_BINARY, lesson, where);
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_EQ(wrong.err,
+            "avl: unknown --show 'heights' (height, or balance alone); try 'avl --help'\n");
+}
+
 }  // namespace

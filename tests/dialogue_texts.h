@@ -22,7 +22,8 @@ const std::string kNoMemory = "\nMemory can't be allocated\n";
 // What --help prints, written out apart from the program's copy.
 const std::string kHelp =
     "Usage: avl [--trace[=text|dot|json]] [--color[=WHEN]] [--step] [--quiz[=all]]\n"
-    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE]\n"
+    "           [--trace-dir=DIR] [--html=FILE] [--notes=FILE] [--drill=N[:SEED]]\n"
+    "           [--show=height]\n"
     "Keep 32-bit integers in an AVL tree through a numbered menu, read from\n"
     "standard input and written to standard output.\n"
     "\n"
@@ -53,6 +54,12 @@ const std::string kHelp =
     "      --notes=FILE    show the teacher's notes of FILE in every view, each with\n"
     "                      its step: lines 'title: TEXT', 'operation N: TEXT' (the\n"
     "                      Nth menu pass) and 'step N: TEXT' (see avl(1))\n"
+    "      --show=height   draw each node's height (levels) beside its factor:\n"
+    "                      value[bf,hN], in the trace, the player and the pictures\n"
+    "      --drill=N[:SEED]  run a drill of N operations made from SEED (a new one\n"
+    "                      when none is given, said on standard error) as if piped\n"
+    "                      in; from 20 operations on, it holds all four rotation\n"
+    "                      cases, a successor, an equal value and a traversal\n"
     "      --help          print this help and exit\n"
     "      --version       print the version and exit\n"
     "\n"

@@ -1043,3 +1043,29 @@ TEST(StepPlayerAndQuiz, TheTeachersNotesComeWithTheirStepInThePlayerAndTheQuiz) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StepPlayerAndQuiz, ADrillIsPlayedAndQuizzedAsAPipedLessonIs) {
+  // The drill is the lesson: the terminal's standard input is not read.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--drill=20:3", "--trace", "--step", "--color=never"},
+        std::vector<std::string>{"--drill=20:3", "--quiz", "--color=never"}}) {
+    SCOPED_TRACE(args[1]);
+    LessonOnTerminal run("", false, args, true);
+    int keys = 0;
+    while (keys < 500 && run.await_any({": ", kKeys}, 300)) {
+      run.type("\n");
+      ++keys;
+    }
+    EXPECT_GT(keys, 10);
+    EXPECT_EQ(run.finish(), 0);  // the drill declines to go on at its end
+    EXPECT_NE(
+        run.seen().find("drill: 20 operations from seed 3; avl --drill=20:3 gives it again\n"),
+        std::string::npos)
+        << run.seen();
+    EXPECT_EQ(run.seen().find("Invalid Choice"), std::string::npos);
+  }
+}
+
+}  // namespace

@@ -2,7 +2,7 @@
 """Checks every JSON record of the tests' lessons against the records' schema
 (docs/trace-records.schema.json) with the jsonschema library: the lessons of
 tests/lessons/ (with their notes), their picture files' records, seeded
-random lessons, a tree too large to draw, and odd input.
+random lessons, a tree too large to draw, odd input and drills.
 Usage: trace_json_schema_check.py AVL_BINARY SCHEMA LESSONS_DIR"""
 import glob
 import json
@@ -67,6 +67,8 @@ def main():
     # slow to check.
     runs.append(("a tree too large to draw", ["--trace=json"], large_lesson(), 150))
     runs.append(("odd input", ["--trace=json"], b'1 3 y 1 4 y 1 5 y 1 y"q\\\x01\x1b[2J\xff\xfe y 7', 0))
+    for seed in range(1, 21):
+        runs.append((f"drill {seed}", ["--trace=json", f"--drill=30:{seed}"], b"", 0))
     checked = 0
     kinds = set()
     for name, args, text, last in runs:

@@ -745,6 +745,25 @@ TEST(Trace, WithRepeatedValuesEveryNodeMarkedAsChangedDidChange) {
   EXPECT_GT(met_above, 10);  // the case that matters was met
 }
 
+TEST(TreeDrawing, HeightsBesideTheFactorsWhenAskedButNeverWithTheFactorsHidden) {
+  node* root = nullptr;
+  for (int v : {20, 10, 30, 40}) root = insert(root, v);
+  Picture picture;
+  picture.root = root;
+  picture.show_height = true;
+  EXPECT_EQ(draw_top_down(picture, 80),
+            "    20[-1,h3]\n"
+            "   /         \\\n"
+            "10[0,h1] 30[-1,h2]\n"
+            "                  \\\n"
+            "               40[0,h1]\n");
+  EXPECT_NE(draw_dot(picture, "step 1").find("label=\"30\\nbf -1\\nh 2\""), std::string::npos);
+  // A question's tree hides the heights with the factors, which they would give away.
+  picture.hide_balance = true;
+  EXPECT_EQ(draw_top_down(picture, 80).find(",h"), std::string::npos);
+  destroy_tree(root);
+}
+
 TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   node* root = nullptr;
   for (int v : {10, 20, 30, 40, 50, 25}) root = insert(root, v);

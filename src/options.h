@@ -24,14 +24,14 @@ struct Options {
   ColourChoice colour = ColourChoice::automatic;
   bool step = false;           // pause after every picture of the trace
   bool quiz = false;           // ask the learner to predict, on the terminal
-  bool quiz_all = false;       // every question, a run of "none" answers too
   std::string_view trace_dir;  // where to write every picture as a file, or empty
   std::string_view html;       // where to write the lesson as a web page, or empty
   std::string_view notes;      // the teacher's notes file, or empty
-  bool show_height = false;    // draw each node's height beside its balance factor
+  uint64_t drill_seed = 0;     // the drill's seed, where `drill_seeded`
   int drill = 0;               // the operations of a drill read instead of the input, or 0
-  bool drill_seeded = false;   // the drill's seed was given: `drill_seed`
-  uint64_t drill_seed = 0;
+  bool drill_seeded = false;
+  bool quiz_all = false;     // every question, a run of "none" answers too
+  bool show_height = false;  // draw each node's height beside its balance factor
   // A wrong command line, in three parts: `mistake`, the argument named
   // (`mistaken`, shown quoted where `names_argument`) and `mistake_after`.
   std::string_view mistake;

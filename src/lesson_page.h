@@ -1,7 +1,8 @@
-// The lesson as one self-contained web page (--html=FILE): every picture of
-// the trace as a slide with its caption, a player that shows one slide at a
-// time, and a print layout of one slide per page. Nothing is fetched from
-// anywhere: style, script and pictures are all in the file.
+// The lesson as one self-contained web page (--html=FILE): the lesson's
+// records (page_records.h), and the script that draws each of its steps as a
+// slide when it is shown, with a player, practise and the dialogue beside.
+// Nothing is fetched from anywhere: style, script and records are all in
+// the file; the script, style and markup are the files of src/page/.
 //
 // The page is written as the lesson goes, its player first, so that what is
 // written is a working page at every moment, into a new file that takes the
@@ -18,16 +19,11 @@
 #include <string_view>
 #include <vector>
 
-#include "quiz_questions.h"
 #include "replacing_file.h"
 #include "trace_stream.h"
 
 class LessonPage {
  public:
-  // Trees with more nodes are summed up on their slide: drawn, they would be
-  // too small to read, and the page too large to open quickly.
-  static constexpr size_t kMaxDrawnNodes = 127;
-
   LessonPage() = default;
   ~LessonPage();
   LessonPage(const LessonPage&) = delete;
@@ -41,27 +37,10 @@ class LessonPage {
   // Returns true while the page is being written.
   bool working() const { return file_.fd() >= 0 && stream_.working() && !stopped_; }
 
-  // Adds a slide: `title` ("step 3: insert 2"), the narration since the last
-  // one, and the picture as SVG, or, for a tree too large to draw, `svg`
-  // empty and `summary` saying what it holds. Returns false when the page
-  // stopped at this slide; failure() then says why.
-  // `pass` is the menu pass the slide belongs to; `questions`, made by
-  // question_html(), are what practise mode asks before the slide is shown.
-  bool add_slide(int pass, const std::string& title, const std::vector<std::string>& narration,
-                 const std::string& svg, const std::string& summary,
-                 const std::string& questions = "") noexcept;
-
-  // Returns `question` as the page's practise mode asks it: its words, its
-  // right answers and what is said after, with `svg` the tree it is asked
-  // of ("" for the slide shown before it).
-  static std::string question_html(const Question& question, const std::string& svg);
-
-  // Adds a menu pass's exchange with the dialogue, for the page's dialogue
-  // panel: `typed` from the pass's first slide on, and `answer` from its
-  // last; a pass without slides shows from the next slide, or the last.
-  // Returns false when the page stopped here; failure() then says why.
-  bool add_exchange(int first_slide, int last_slide, const std::string& typed,
-                    const std::string& operation, const std::string& answer, bool cut) noexcept;
+  // Adds one of the records the page's script draws (see page_records.h),
+  // a slide's when `is_slide`. Returns false when the page stopped here;
+  // failure() then says why.
+  bool add_record(const std::string& record, bool is_slide) noexcept;
 
   // Returns the number of slides written so far.
   int slides() const { return slides_; }

@@ -17,6 +17,7 @@
 #include "menu_choice.h"
 #include "node_ids.h"
 #include "picture.h"
+#include "step_tree.h"
 #include "tree_events.h"
 
 // Captions of pictures made to be read on their own (files, slides, JSON)
@@ -30,7 +31,7 @@ constexpr const char* kLegend[] = {
     "- height(right subtree), a height counting levels (0 when empty): + leans left, - leans "
     "right; +2 or -2 calls for a rotation.",
     "  Marks: *5[0] the new leaf (or the node that took its successor's value), !5[+2] the "
-    "node out of balance, ^5[0] a node a rotation moved, =5[0] the node holding the value "
+    "node out of balance, ^5[0] a node whose parent a rotation changed, =5[0] the node holding the value "
     "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
     "node visited."};
 
@@ -64,8 +65,13 @@ struct LessonStep {
   std::string what;                    // names the picture in a file: "unbalanced-50", ""
   std::vector<std::string> narration;  // the sentences since the step before
   std::vector<std::string> caption;    // a title, then the narration wrapped to kCaptionWidth
-  // The picture, or nullptr when the tree is too large to draw; then
-  // `summary` says what it holds ("tree: 2001 values, height 11").
+  // The tree as the step shows it, when `drawn`; else the tree is too large
+  // to draw, and `summary` says what it holds ("tree: 2001 values, height
+  // 11"). Made once, by the trace: every view draws from it.
+  bool drawn = false;
+  StepTree tree;
+  // The picture `tree` was made from, for the text and Graphviz drawings
+  // that still lay out the live tree; nullptr when not drawn.
   const Picture* picture = nullptr;
   std::string summary;
   size_t node_count = 0;

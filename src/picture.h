@@ -26,7 +26,7 @@ inline std::string signed_text(int32_t v) {
 //   '!' a node out of balance (+2 or -2 in the picture's shape); '*' a
 //   fresh node (the new leaf, or a node that took its successor's value); '=' the
 //   node holding the value sought (a search's find, the node to delete); '^'
-//   a node a rotation moved; '>' the other nodes of the path.
+//   a node whose parent a rotation changed; '>' the other nodes of the path.
 struct Picture {
   const node* root = nullptr;
   const node* replaced = nullptr;     // a rotated subtree's old root, whose parent's
@@ -45,12 +45,14 @@ struct Picture {
   bool show_height = false;   // "50[+1,h3]": each node's height too, in levels
 };
 
-// The marks' colours: red, green, yellow, blue, cyan; and back to plain.
+// The marks' colours, the page's too: red for the node out of balance, green
+// for the fresh one, blue for the path, magenta for the node sought, yellow
+// for a node a rotation gave a new parent; and back to plain.
 constexpr char kRedText[] = "\x1b[1;31m";
 constexpr char kGreenText[] = "\x1b[1;32m";
-constexpr char kYellowText[] = "\x1b[33m";
 constexpr char kBlueText[] = "\x1b[1;34m";
-constexpr char kCyanText[] = "\x1b[36m";
+constexpr char kMagentaText[] = "\x1b[1;35m";
+constexpr char kYellowText[] = "\x1b[33m";
 constexpr char kPlainText[] = "\x1b[0m";
 
 #endif  // PICTURE_H_

@@ -43,11 +43,11 @@ class PictureShape {
       case '*':
         return kGreenText;
       case '>':
-        return kYellowText;
-      case '=':
         return kBlueText;
+      case '=':
+        return kMagentaText;
       case '^':
-        return kCyanText;
+        return kYellowText;
       default:
         return "";
     }

@@ -17,6 +17,7 @@
 #include "stream_view.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
+#include "step_tree.h"
 #include "tree_drawing.h"
 
 namespace {
@@ -432,7 +433,7 @@ void Trace::narrate_visits() {
     plain.visits = visits_;
     LessonStep coming = coming_step(StepKind::traversal);
     coming.picture = &plain;
-    announce(coming);
+    announce(std::move(coming));
   }
   // What the dialogue prints, said after a question on it is asked.
   if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
@@ -447,8 +448,11 @@ void Trace::narrate_rotation(const TreeEvent& e) {
   const std::string rotation = left ? "rotate_left" : "rotate_right";
   line("  " + rotation + "(" + std::to_string(e.subject->data) + "): its " +
        (left ? "right" : "left") + " child " + std::to_string(e.other->data) + " takes its place");
+  // Every node whose parent the rotation changed: the two turned, and the
+  // inner child that passed from the raised node to the one turned.
   rotated_.push_back(e.subject);
   rotated_.push_back(e.other);
+  if (const node* moved = left ? e.subject->right : e.subject->left) rotated_.push_back(moved);
   facts_.pivot = e.subject;
   facts_.raised = e.other;
   facts_.rotated_left = left;
@@ -500,7 +504,7 @@ void Trace::narrate_successor_copied(const TreeEvent& e) {
     coming.took_value = {e.subject};
     coming.taker_name = name(e.subject);
     if (took_value_ != nullptr) coming.picture = &now;
-    announce(coming);
+    announce(std::move(coming));
   }
   const std::string who = reached_after_copy(e);
   if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
@@ -603,6 +607,8 @@ void Trace::draw(Picture picture, const std::string& what) {
     picture.tags = &tags_;
   }
   step.picture = &picture;
+  step.tree = step_tree_of(picture, &ids_);
+  step.drawn = true;
   show(step);
 }
 
@@ -672,7 +678,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
       const Picture now = tree_now();
       LessonStep coming = coming_step(kind_of("done"));
       coming.picture = &now;
-      announce(coming);
+      announce(std::move(coming));
     }
     picture.fresh = fresh_;
     picture.rotated = rotated_;
@@ -763,7 +769,11 @@ Picture Trace::tree_now() const {
   return now;
 }
 
-void Trace::announce(const LessonStep& step) {
+void Trace::announce(LessonStep step) {
+  if (step.picture != nullptr && !step.drawn) {
+    step.tree = step_tree_of(*step.picture, &ids_);
+    step.drawn = true;
+  }
   for (LessonView* view : views_) {
     if (view->wants_coming()) view->coming(step);
   }
@@ -786,7 +796,7 @@ void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& a
   coming.child_balance = e.child_balance;
   coming.value = e.value;
   coming.also_unbalanced = above;
-  announce(coming);
+  announce(std::move(coming));
 }
 
 void Trace::show(const LessonStep& step) {

@@ -131,7 +131,7 @@ class Trace {
   // Returns the tree as it stands, with the pass's fresh nodes and path.
   Picture tree_now() const;
   // Tells the views that want it of `step`, which is coming.
-  void announce(const LessonStep& step);
+  void announce(LessonStep step);
   // Takes the node out of balance of `imbalance` as the step's fact, and
   // announces it with its repair and `above`, the nodes above it out of
   // balance too.

@@ -182,7 +182,7 @@ class DotWriter {
     const char mark = shape_.mark(n);
     if (mark == '!') style += ", color=red, penwidth=3";
     if (mark == '*') style += ", color=green3, penwidth=3";
-    if (mark == '=') style += ", color=blue, penwidth=3, peripheries=2";
+    if (mark == '=') style += ", color=magenta3, penwidth=3, peripheries=2";
     const std::string me = "n" + std::to_string(id);
     *out += "  " + me + " [label=\"" + label + "\"" + style + "];\n";
     int next = id + 1;
@@ -315,8 +315,8 @@ std::string draw_dot_legend(const std::vector<std::string>& caption) {
       {"", "a node: its value, and its balance factor bf"},
       {", color=red, penwidth=3", "out of balance (bf +2 or -2)"},
       {", color=green3, penwidth=3", "the new leaf, or the node that took its successor's value"},
-      {", color=blue, penwidth=3, peripheries=2", "the node holding the value sought"},
-      {", style=filled, fillcolor=\"#ffcc66\"", "a node a rotation moved"},
+      {", color=magenta3, penwidth=3, peripheries=2", "the node holding the value sought"},
+      {", style=filled, fillcolor=\"#ffcc66\"", "a node whose parent a rotation changed"},
   };
   int i = 0;
   for (const Sample& sample : kSamples) {

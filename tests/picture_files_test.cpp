@@ -241,7 +241,7 @@ TEST(PictureFiles, EachPictureIsCaptionedWithItsStepAndMarkedAsTheLegendSays) {
       {"0001-insert-3.dot", "color=green3, penwidth=3"},
       {"0003-insert-2-unbalanced-3.dot", "color=red, penwidth=3"},
       {"0004-insert-2-rotate_left-1.dot", "style=filled, fillcolor=\"#ffcc66\""},
-      {"0006-search-2-path.dot", "color=blue, penwidth=3, peripheries=2"},
+      {"0006-search-2-path.dot", "color=magenta3, penwidth=3, peripheries=2"},
   };
   for (const auto& mark : marks) {
     SCOPED_TRACE(mark.file);

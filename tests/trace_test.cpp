@@ -921,14 +921,15 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   const std::string plain = draw_top_down(picture, 80);
   EXPECT_EQ(plain, "   >2[0]\n  /     \\\n=1[0] *3[0]\n");
   picture.colour = true;
-  const std::string blue = kBlueText, green = kGreenText, yellow = kYellowText, off = kPlainText;
+  const std::string blue = kBlueText, green = kGreenText, magenta = kMagentaText, off = kPlainText;
   // The same columns: the colours take none.
-  EXPECT_EQ(draw_top_down(picture, 80), "   " + yellow + ">2[0]" + off + "\n  /     \\\n" + blue +
-                                            "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
-  EXPECT_EQ(draw_sideways(picture), yellow + ">2[0]" + off + "\n+-L " + blue + "=1[0]" + off +
+  EXPECT_EQ(draw_top_down(picture, 80), "   " + blue + ">2[0]" + off + "\n  /     \\\n" +
+                                            magenta + "=1[0]" + off + " " + green + "*3[0]" + off +
+                                            "\n");
+  EXPECT_EQ(draw_sideways(picture), blue + ">2[0]" + off + "\n+-L " + magenta + "=1[0]" + off +
                                         "\n`-R " + green + "*3[0]" + off + "\n");
   // Out of balance, in red, unless the balance is hidden; and a node a
-  // rotation moved, in cyan.
+  // rotation gave a new parent, in yellow.
   node* const chain = create(3);
   chain->left = create(2);
   chain->left->left = create(1);
@@ -940,7 +941,7 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   leaning.rotated = {chain->left->left};
   leaning.colour = true;
   EXPECT_EQ(draw_sideways(leaning), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +
-                                        kCyanText + "^1[0]" + off + "\n| `-R -\n`-R -\n");
+                                        kYellowText + "^1[0]" + off + "\n| `-R -\n`-R -\n");
   destroy_tree(chain);
   destroy_tree(root);
 }
@@ -1018,7 +1019,7 @@ TEST(Trace, EveryLegendTellsEveryMark) {
     std::remove(page_path.c_str());
   }
   for (const char* meaning : {"out of balance", "the new leaf", "took its successor's value",
-                              "value sought", "rotation moved", "path", "visit"}) {
+                              "value sought", "parent a rotation changed", "path", "visit"}) {
     EXPECT_NE(text.find(meaning), std::string::npos) << "the trace's legend: " << meaning;
     EXPECT_NE(dot.find(meaning), std::string::npos) << "the pictures' legend: " << meaning;
     EXPECT_NE(page.find(meaning), std::string::npos) << "the page's legend: " << meaning;

@@ -1,0 +1,410 @@
+// The lesson page's pure parts, without the document: the record reader
+// that turns the page's records (or --trace=json records, as a sandbox
+// makes them) into steps with whole trees, the layout of a tree, the part of
+// it a slide follows, the tree in words, and the answers read as the
+// terminal's quiz reads them. The page's script draws from these; Node's
+// test runner tests them (tests/page/).
+"use strict";
+
+var LessonModel = (function () {
+  // A node's flags, as the records carry them.
+  var UNBALANCED = 1, FRESH = 2, SOUGHT = 4, ROTATED = 8, ON_PATH = 16;
+  var MARKS = [[UNBALANCED, "!"], [FRESH, "*"], [SOUGHT, "="], [ROTATED, "^"], [ON_PATH, ">"]];
+
+  // Returns the mark shown for `flags`: the first that holds, in the order
+  // of the terminal's drawings.
+  function markOf(flags) {
+    for (var i = 0; i < MARKS.length; i++) {
+      if (flags & MARKS[i][0]) return MARKS[i][1];
+    }
+    return "";
+  }
+  function flagsOfMark(mark) {
+    for (var i = 0; i < MARKS.length; i++) {
+      if (MARKS[i][1] === mark) return MARKS[i][0];
+    }
+    return 0;
+  }
+
+  // A tree as the reader keeps it between steps: nodes by id, each
+  // {id, value, bf, levels, left, right, tag} with children as ids (0 for
+  // none), and the root's id.
+  function emptyShape() { return { root: 0, nodes: new Map() }; }
+  function copyShape(shape) { return { root: shape.root, nodes: new Map(shape.nodes) }; }
+  function nodeOf(tuple) {
+    return { id: tuple[0], value: tuple[1], bf: tuple[2], levels: tuple[3],
+             left: tuple[4], right: tuple[5], tag: tuple[6] || 0 };
+  }
+  // Applies a record's change of the tree, {r: root, c: [node tuples], g:
+  // [ids gone]}, to `shape`.
+  function applyChange(shape, change) {
+    (change.g || []).forEach(function (id) { shape.nodes.delete(id); });
+    (change.c || []).forEach(function (t) { shape.nodes.set(t[0], nodeOf(t)); });
+    shape.root = change.r;
+  }
+
+  // Returns a step's tree to draw: its nodes in pre-order, each with its
+  // depth, parent and marks, from the shape and the step's flags and visits.
+  function treeOf(shape, flags, visits, hideBalance) {
+    var marks = new Map(), visitOf = new Map();
+    (flags || []).forEach(function (f) { marks.set(f[0], f[1]); });
+    (visits || []).forEach(function (id, i) { visitOf.set(id, i + 1); });
+    var nodes = [], levels = 0;
+    var pending = shape.root ? [[shape.root, -1, 0, 0]] : [];
+    while (pending.length > 0) {
+      var top = pending.pop();
+      var n = shape.nodes.get(top[0]);
+      if (n === undefined) continue;  // a record that lost a node: drawn without it
+      var f = hideBalance ? (marks.get(n.id) || 0) & ~UNBALANCED : marks.get(n.id) || 0;
+      var drawn = { id: n.id, value: n.value, bf: hideBalance ? null : n.bf, levels: n.levels,
+                    tag: n.tag, parent: top[1], depth: top[2], place: top[3], flags: f,
+                    mark: markOf(f), visit: visitOf.get(n.id) || 0, left: -1, right: -1 };
+      var here = nodes.length;
+      if (top[1] >= 0) {
+        var p = nodes[top[1]];
+        if (top[3] === 2 * p.place) { p.left = here; } else { p.right = here; }
+      }
+      nodes.push(drawn);
+      levels = Math.max(levels, top[2] + 1);
+      if (n.right) pending.push([n.right, here, top[2] + 1, 2 * top[3] + 1]);
+      if (n.left) pending.push([n.left, here, top[2] + 1, 2 * top[3]]);
+    }
+    return { nodes: nodes, levels: levels, hideBalance: !!hideBalance };
+  }
+
+  // Turns a --trace=json record's tree into a change from nothing, and its
+  // marks into flags, so that both kinds of record read alike.
+  function fromTraceJson(record) {
+    var t = record.tree, change = { r: t.root || 0, c: [], g: [] }, flags = [], visits = [];
+    var byId = new Map();
+    t.nodes.forEach(function (n) { byId.set(n.id, n); });
+    // Levels from the children, deepest first: the nodes come in pre-order.
+    var levels = new Map();
+    for (var i = t.nodes.length - 1; i >= 0; i--) {
+      var n = t.nodes[i];
+      levels.set(n.id, 1 + Math.max(n.left ? levels.get(n.left) : 0, n.right ? levels.get(n.right) : 0));
+    }
+    t.nodes.forEach(function (n) {
+      change.c.push([n.id, n.value, n.bf, levels.get(n.id), n.left || 0, n.right || 0, 0]);
+      if (n.mark) flags.push([n.id, flagsOfMark(n.mark)]);
+      if (n.visit) visits[n.visit - 1] = n.id;
+    });
+    return { change: change, flags: flags, visits: visits.filter(function (v) { return v; }) };
+  }
+
+  // The lesson: its steps and exchanges, read from records. A step's tree is
+  // rebuilt when asked for, from the nearest shape kept before it, so that
+  // opening the page reads each record once and keeps no tree per step.
+  function Lesson() {
+    this.steps = [];
+    this.exchanges = [];
+    this.kept = [];  // [step index, shape] every kKeepEvery steps
+    this.cursor = { at: -1, shape: emptyShape() };
+    this.maxLevels = 0;
+  }
+  var kKeepEvery = 32;
+  // Adds one record (a page record, or a --trace=json record); returns the
+  // step added, or null for an exchange or a record of no step.
+  Lesson.prototype.add = function (record) {
+    if (record.x !== undefined) { this.exchanges.push(record); return null; }
+    var step;
+    if (record.s !== undefined) {
+      step = { number: record.s, pass: record.p, kind: record.k, operation: record.o || "",
+               narration: record.n || [], summary: record.sum || "", drawn: record.t !== undefined,
+               change: record.t || null, flags: record.f || [], visits: record.v || [],
+               levels: record.l || 0, questions: record.q || [] };
+    } else if (typeof record.step === "number") {
+      var op = record.operation + (record.value !== undefined ? " " + record.value : "");
+      step = { number: record.step, pass: record.pass, kind: record.kind, operation: op,
+               narration: record.narration === "" ? [] : record.narration.split("\n"),
+               summary: record.summary || "", drawn: record.tree !== null, change: null,
+               flags: [], visits: [], levels: 0, questions: [] };
+      if (step.drawn) {
+        var read = fromTraceJson(record);
+        read.change.g = null;  // the whole tree: all else goes
+        step.change = read.change;
+        step.whole = true;
+        step.flags = read.flags;
+        step.visits = read.visits;
+        step.levels = treeOf(shapeAfter(emptyShape(), read.change), [], [], false).levels;
+      }
+    } else {
+      return null;
+    }
+    this.steps.push(step);
+    this.maxLevels = Math.max(this.maxLevels, step.levels);
+    return step;
+  };
+  function shapeAfter(shape, change) {
+    var next = copyShape(shape);
+    applyChange(next, change);
+    return next;
+  }
+  function advance(shape, step) {
+    if (!step.drawn) return;
+    if (step.whole) shape.nodes.clear();
+    applyChange(shape, step.change);
+  }
+  // Returns the shape of the tree at step `index` (the last one drawn at or
+  // before it), keeping shapes on the way.
+  Lesson.prototype.shapeAt = function (index) {
+    var c = this.cursor;
+    if (index < c.at) {
+      var from = -1, shape = emptyShape();
+      for (var k = this.kept.length - 1; k >= 0; k--) {
+        if (this.kept[k][0] <= index) { from = this.kept[k][0]; shape = copyShape(this.kept[k][1]); break; }
+      }
+      c.at = from;
+      c.shape = shape;
+    }
+    while (c.at < index) {
+      c.at++;
+      advance(c.shape, this.steps[c.at]);
+      if (c.at % kKeepEvery === kKeepEvery - 1 &&
+          (this.kept.length === 0 || this.kept[this.kept.length - 1][0] < c.at)) {
+        this.kept.push([c.at, copyShape(c.shape)]);
+      }
+    }
+    return c.shape;
+  };
+  // Returns the tree step `index` shows, or null when it is not drawn.
+  Lesson.prototype.treeAt = function (index) {
+    var step = this.steps[index];
+    if (!step.drawn) return null;
+    return treeOf(this.shapeAt(index), step.flags, step.visits, false);
+  };
+  // Returns the tree of a question asked before step `index`: its own
+  // (a change from the shape before it), or the step's.
+  Lesson.prototype.questionTree = function (index, question) {
+    var shows = question.sh;
+    if (shows === "own" && question.t) {
+      var base = index > 0 ? this.shapeAt(index - 1) : emptyShape();
+      var shape = shapeAfter(base, question.t);
+      return treeOf(shape, question.f, [], false);
+    }
+    if (!this.steps[index].drawn) return null;
+    var step = this.steps[index];
+    if (shows === "hidden-balance") return treeOf(this.shapeAt(index), step.flags, [], true);
+    if (shows === "plain") return treeOf(this.shapeAt(index), [], [], false);
+    if (shows === "marked") return treeOf(this.shapeAt(index), step.flags, [], false);
+    // Asked of the slide before: the tree as it was shown.
+    for (var i = index - 1; i >= 0; i--) {
+      if (this.steps[i].drawn) return this.treeAt(i);
+    }
+    return null;
+  };
+  // Returns, for each step, the number of levels its slide is drawn for: the
+  // most the lesson's trees have had up to the end of its pass, and never
+  // fewer than `least`, so that a node that keeps its path keeps its place.
+  Lesson.prototype.frames = function (least) {
+    var frames = new Array(this.steps.length), most = least, i = 0;
+    while (i < this.steps.length) {
+      var j = i;
+      while (j < this.steps.length && this.steps[j].pass === this.steps[i].pass) {
+        most = Math.max(most, this.steps[j].levels);
+        j++;
+      }
+      for (var k = i; k < j; k++) frames[k] = most;
+      i = j;
+    }
+    return frames;
+  };
+
+  // Reads the page's records: one JSON text a line.
+  function readRecords(text, lesson) {
+    lesson = lesson || new Lesson();
+    text.split("\n").forEach(function (line) {
+      if (line.trim() !== "") lesson.add(JSON.parse(line));
+    });
+    return lesson;
+  }
+
+  // The layout: a node's place is its path from the root, the root in the
+  // middle and each level halving the room of the one above, so that a node
+  // that keeps its path keeps its place. Sizes in the drawing's units.
+  var CELL = 56, RADIUS = 26, MARGIN = 32, ROW = 76;
+  function layout(tree, levels, row) {
+    levels = Math.max(levels, tree.levels, 1);
+    row = row || ROW;
+    var room = CELL * Math.pow(2, levels - 1);
+    var at = tree.nodes.map(function (n) {
+      var width = room / Math.pow(2, n.depth);
+      return { x: Math.round(MARGIN + (n.place + 0.5) * width), y: MARGIN + n.depth * row };
+    });
+    return { at: at, width: room + 2 * MARGIN, height: 2 * MARGIN + (levels - 1) * row,
+             levels: levels, row: row };
+  }
+
+  // Returns the box a slide follows: the nodes it marks (out of balance,
+  // fresh, sought, turned; else the end of its path), their parents and
+  // children, made at least `least` wide; null when it marks none.
+  function focusBox(tree, placed, least) {
+    var chosen = [];
+    tree.nodes.forEach(function (n, i) {
+      if (n.flags & (UNBALANCED | FRESH | SOUGHT | ROTATED)) chosen.push(i);
+    });
+    if (chosen.length === 0) {
+      var last = -1;
+      tree.nodes.forEach(function (n, i) { if (n.flags & ON_PATH) last = i; });
+      if (last >= 0) chosen.push(last);
+    }
+    if (chosen.length === 0) return null;
+    var near = chosen.slice();
+    chosen.forEach(function (i) {
+      var n = tree.nodes[i];
+      [n.parent, n.left, n.right].forEach(function (j) { if (j >= 0) near.push(j); });
+    });
+    var x0 = Infinity, y0 = Infinity, x1 = -Infinity, y1 = -Infinity;
+    near.forEach(function (i) {
+      var p = placed.at[i];
+      x0 = Math.min(x0, p.x); y0 = Math.min(y0, p.y);
+      x1 = Math.max(x1, p.x); y1 = Math.max(y1, p.y);
+    });
+    var pad = RADIUS + 12;
+    var box = { x: x0 - pad, y: y0 - pad, w: x1 - x0 + 2 * pad, h: y1 - y0 + 2 * pad };
+    if (box.w < least) { box.x -= (least - box.w) / 2; box.w = least; }
+    return box;
+  }
+
+  // The tree in words, for a listener: the root, then each node with its
+  // value, balance factor, mark and children, breadth first; for a large
+  // tree only the part about the nodes the slide marks.
+  var MARK_WORDS = { "!": "out of balance", "*": "new", "=": "the value sought",
+                     "^": "given a new parent by a rotation", ">": "on the path" };
+  function nodeInWords(tree, n) {
+    var words = String(n.value);
+    if (n.tag) words += " number " + n.tag;
+    if (n.bf !== null) words += ", balance factor " + (n.bf > 0 ? "+" + n.bf : String(n.bf));
+    if (n.mark) words += ", " + MARK_WORDS[n.mark];
+    if (n.visit) words += ", visited " + ordinal(n.visit);
+    var kids = [];
+    if (n.left >= 0) kids.push("left child " + tree.nodes[n.left].value);
+    if (n.right >= 0) kids.push("right child " + tree.nodes[n.right].value);
+    return words + (kids.length ? ": " + kids.join(", ") : ": a leaf");
+  }
+  function ordinal(k) {
+    var tens = k % 100, s = tens >= 11 && tens <= 13 ? "th" : ["th", "st", "nd", "rd"][k % 10] || "th";
+    return k + s;
+  }
+  function treeInWords(tree, most) {
+    most = most || 31;
+    if (tree === null) return "";
+    if (tree.nodes.length === 0) return "The tree is empty.";
+    var n = tree.nodes.length;
+    var head = "The tree holds " + n + (n === 1 ? " value" : " values") + " in " + tree.levels +
+               (tree.levels === 1 ? " level" : " levels") + "; its root is " + tree.nodes[0].value + ". ";
+    var order = [];
+    if (n <= most) {
+      var queue = [0];
+      while (queue.length > 0) {
+        var i = queue.shift();
+        order.push(i);
+        var m = tree.nodes[i];
+        if (m.left >= 0) queue.push(m.left);
+        if (m.right >= 0) queue.push(m.right);
+      }
+    } else {
+      // The marked nodes with their parents, from the top.
+      var seen = new Set();
+      tree.nodes.forEach(function (m, i) {
+        if (!(m.flags & (UNBALANCED | FRESH | SOUGHT | ROTATED))) return;
+        [m.parent, i].forEach(function (j) { if (j >= 0) seen.add(j); });
+      });
+      order = Array.from(seen).sort(function (a, b) {
+        return tree.nodes[a].depth - tree.nodes[b].depth || a - b;
+      });
+      head += order.length ? "The part this step changed: " : "";
+    }
+    return head + order.map(function (i) { return nodeInWords(tree, tree.nodes[i]) + "."; }).join(" ");
+  }
+
+  // The answer read as the terminal reads it: runs of letters, in small
+  // letters, and whole numbers; a sign is a number's only where it follows
+  // no letter or digit.
+  function wordsOf(text) {
+    var letters = [], numbers = [], unreadable = false, i = 0;
+    var letter = /[A-Za-z]/, digit = /[0-9]/;
+    while (i < text.length) {
+      var c = text[i], j = i + 1;
+      if (letter.test(c)) {
+        while (j < text.length && letter.test(text[j])) j++;
+        letters.push(text.slice(i, j).toLowerCase());
+        i = j;
+        continue;
+      }
+      var signed = (c === "-" || c === "+") && i + 1 < text.length && digit.test(text[i + 1]) &&
+                   (i === 0 || !/[A-Za-z0-9]/.test(text[i - 1]));
+      if (digit.test(c) || signed) {
+        while (j < text.length && digit.test(text[j])) j++;
+        var v = parseInt(text.slice(i, j), 10);
+        if (v < -2147483648 || v > 2147483647) { unreadable = true; } else { numbers.push(v); }
+        i = j;
+        continue;
+      }
+      i = j;
+    }
+    return { letters: letters, numbers: numbers, unreadable: unreadable };
+  }
+  function sideOf(w) { return w === "left" || w === "l" ? "L" : w === "right" || w === "r" ? "R" : ""; }
+  function caseNamed(text) {
+    var w = wordsOf(text).letters, found = "", several = false;
+    function name(a, b) { if (found !== "" && found !== a + b) several = true; found = a + b; }
+    for (var i = 0; i < w.length; i++) {
+      if (w[i].length === 2 && sideOf(w[i][0]) && sideOf(w[i][1])) {
+        name(sideOf(w[i][0]), sideOf(w[i][1]));
+        continue;
+      }
+      ["left", "right"].forEach(function (a) {
+        ["left", "right"].forEach(function (b) { if (w[i] === a + b) name(sideOf(a), sideOf(b)); });
+      });
+      if (i + 1 < w.length && sideOf(w[i]) && sideOf(w[i + 1])) name(sideOf(w[i]), sideOf(w[i + 1]));
+    }
+    return several ? "" : found;
+  }
+  function nodeNamed(text) {
+    var w = wordsOf(text);
+    var none = w.letters.some(function (x) {
+      return ["none", "no", "nothing", "nil", "null"].indexOf(x) >= 0;
+    });
+    if (w.unreadable) return { kind: "unreadable" };
+    if (w.numbers.length === 1 && !none) return { kind: "value", value: w.numbers[0] };
+    if (w.numbers.length === 0 && none) return { kind: "none" };
+    return { kind: "unreadable" };
+  }
+  // Returns true when `text` reads as an answer to a question of `kind` at all.
+  function readable(kind, text) {
+    if (kind === "balance") return nodeNamed(text).kind !== "unreadable";
+    if (kind === "case") return caseNamed(text) !== "";
+    if (kind === "successor") return nodeNamed(text).kind === "value";
+    var w = wordsOf(text);
+    return w.numbers.length > 0 && !w.unreadable;
+  }
+  // Judges `text` as an answer to the record's question `q`: {right, note}.
+  function judge(q, text) {
+    var verdict = { right: false, note: "" };
+    if (q.k === "balance" || q.k === "successor") {
+      var named = nodeNamed(text);
+      if (q.none) {
+        verdict.right = named.kind === "none";
+      } else if (named.kind === "value") {
+        var at = (q.r || []).indexOf(named.value);
+        verdict.right = at >= 0;
+        if (verdict.right && q.nt && q.nt[at]) verdict.note = q.nt[at];
+      }
+    } else if (q.k === "case") {
+      verdict.right = caseNamed(text) === q.c;
+    } else {
+      var w = wordsOf(text);
+      verdict.right = w.numbers.length > 0 && !w.unreadable && w.numbers.join(" ") === (q.sq || []).join(" ");
+    }
+    return verdict;
+  }
+
+  return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout,
+           focusBox: focusBox, treeInWords: treeInWords, markOf: markOf, wordsOf: wordsOf,
+           caseNamed: caseNamed, nodeNamed: nodeNamed, readable: readable, judge: judge,
+           emptyShape: emptyShape, CELL: CELL, RADIUS: RADIUS, ROW: ROW,
+           UNBALANCED: UNBALANCED, FRESH: FRESH, SOUGHT: SOUGHT, ROTATED: ROTATED, ON_PATH: ON_PATH };
+})();
+
+if (typeof module !== "undefined") module.exports = LessonModel;

@@ -1,0 +1,227 @@
+#include "page_records.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// Returns the length of the UTF-8 character at `text[at]`, or 0 when the
+// bytes there are not one.
+size_t character_length(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char c = byte(at);
+  size_t length = 0;
+  uint32_t least = 0;
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) {
+    length = 2;
+    least = 0x80;
+  } else if ((c & 0xF0) == 0xE0) {
+    length = 3;
+    least = 0x800;
+  } else if ((c & 0xF8) == 0xF0) {
+    length = 4;
+    least = 0x10000;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  uint32_t code = c & (0x7F >> length);
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < least || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+void append_list(std::string* out, const std::vector<int32_t>& values) {
+  *out += '[';
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) *out += ',';
+    *out += std::to_string(values[i]);
+  }
+  *out += ']';
+}
+
+void append_strings(std::string* out, const std::vector<std::string>& texts) {
+  *out += '[';
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i > 0) *out += ',';
+    *out += json_string(texts[i]);
+  }
+  *out += ']';
+}
+
+// Appends the nodes' flags, [[id,flags]...], and the visits in their order.
+void append_marks(const StepTree& tree, std::string* out) {
+  *out += ",\"f\":[";
+  bool first = true;
+  std::vector<std::pair<size_t, int>> visits;
+  for (const StepNode& n : tree.nodes) {
+    if (n.visit != 0) visits.emplace_back(n.visit, n.id);
+    if (n.flags == 0) continue;
+    if (!first) *out += ',';
+    first = false;
+    *out += '[' + std::to_string(n.id) + ',' + std::to_string(n.flags) + ']';
+  }
+  *out += ']';
+  if (visits.empty()) return;
+  std::vector<int> order(visits.size());
+  for (const auto& [k, id] : visits) order[k - 1] = id;
+  *out += ",\"v\":[";
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i > 0) *out += ',';
+    *out += std::to_string(order[i]);
+  }
+  *out += ']';
+}
+
+const char* kind_of(QuestionKind kind) {
+  static const char* const kKinds[] = {"balance", "case", "successor", "traversal"};
+  return kKinds[static_cast<int>(kind)];
+}
+
+// What a question shows, in the page's words: "own" is its own tree.
+const char* shows_of(const Question& q) {
+  switch (q.shows) {
+    case Question::Shows::hidden_balance:
+      return "hidden-balance";
+    case Question::Shows::as_it_stands:
+      return "own";
+    case Question::Shows::plain:
+      return "plain";
+    case Question::Shows::nothing:
+      break;
+  }
+  // The case is asked of the tree out of balance, the new leaf in it; the
+  // rest of the slide shown before.
+  return q.kind == QuestionKind::rotation_case ? "marked" : "previous";
+}
+
+}  // namespace
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  out.reserve(text.size() + 2);
+  static const char kHex[] = "0123456789abcdef";
+  for (size_t at = 0; at < text.size();) {
+    const unsigned char c = static_cast<unsigned char>(text[at]);
+    const size_t length = character_length(text, at);
+    if (length == 0) {
+      out += "\\ufffd";
+      ++at;
+      continue;
+    }
+    if (length > 1) {
+      out.append(text, at, length);
+    } else if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7F) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+    at += length;
+  }
+  return out + "\"";
+}
+
+void PageRecords::append_change(const StepTree& tree, std::unordered_map<int, Shown>* from,
+                                int* root, std::string* out) {
+  const auto id_at = [&](int place) {
+    return place < 0 ? 0 : tree.nodes[static_cast<size_t>(place)].id;
+  };
+  std::unordered_map<int, Shown> now;
+  now.reserve(tree.nodes.size());
+  const int new_root = tree.nodes.empty() ? 0 : tree.nodes.front().id;
+  *out += "{\"r\":" + std::to_string(new_root) + ",\"c\":[";
+  bool first = true;
+  for (const StepNode& n : tree.nodes) {
+    const Shown shown{n.value, n.balance, n.levels, id_at(n.left), id_at(n.right), n.tag};
+    const auto was = from->find(n.id);
+    if (was == from->end() || !(was->second == shown)) {
+      if (!first) *out += ',';
+      first = false;
+      *out += '[' + std::to_string(n.id) + ',' + std::to_string(n.value) + ',' +
+              std::to_string(n.balance) + ',' + std::to_string(n.levels) + ',' +
+              std::to_string(shown.left) + ',' + std::to_string(shown.right) +
+              (n.tag != 0 ? ',' + std::to_string(n.tag) : std::string()) + ']';
+    }
+    now.emplace(n.id, shown);
+  }
+  // The nodes gone, in the order of their ids, so that a record reads the
+  // same whatever the order the map keeps.
+  std::vector<int> gone;
+  for (const auto& [id, shown] : *from) {
+    if (now.count(id) == 0) gone.push_back(id);
+  }
+  std::sort(gone.begin(), gone.end());
+  *out += "],\"g\":[";
+  for (size_t i = 0; i < gone.size(); ++i) {
+    if (i > 0) *out += ',';
+    *out += std::to_string(gone[i]);
+  }
+  *out += "]}";
+  *from = std::move(now);
+  *root = new_root;
+}
+
+std::string PageRecords::step_record(const LessonStep& step,
+                                     const std::vector<PageQuestion>& questions) {
+  std::string out = "{\"s\":" + std::to_string(step.number) + ",\"p\":" + std::to_string(step.pass) +
+                    ",\"k\":\"" + step_kind_name(step.kind) + "\"";
+  if (!step.operation.empty()) out += ",\"o\":" + json_string(step.operation);
+  out += ",\"n\":";
+  append_strings(&out, step.narration);
+  // The questions' own trees come first: each is a change from the tree
+  // before this step, which the page keeps.
+  if (!questions.empty()) {
+    out += ",\"q\":[";
+    for (size_t i = 0; i < questions.size(); ++i) {
+      const Question& q = questions[i].question;
+      // The prompt as a sentence, without the terminal's "? " and ": ".
+      std::string prompt = q.prompt;
+      if (prompt.rfind("? ", 0) == 0) prompt.erase(0, 2);
+      while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
+      if (i > 0) out += ',';
+      out += "{\"k\":\"" + std::string(kind_of(q.kind)) + "\",\"sh\":\"" + shows_of(q) +
+             "\",\"pr\":" + json_string(prompt) + ",\"h\":" + json_string(q.hint) +
+             ",\"none\":" + (q.none_is_right ? "1" : "0") + ",\"r\":";
+      append_list(&out, q.right_values);
+      out += ",\"nt\":";
+      append_strings(&out, q.notes);
+      out += ",\"c\":" + json_string(q.right_case) + ",\"sq\":";
+      append_list(&out, q.right_sequence);
+      out += ",\"ra\":" + json_string(q.right_answer) + ",\"w\":" + json_string(q.why);
+      if (questions[i].has_tree) {
+        std::unordered_map<int, Shown> from = shown_;
+        int root = root_;
+        out += ",\"t\":";
+        append_change(questions[i].tree, &from, &root, &out);
+        append_marks(questions[i].tree, &out);
+      }
+      out += '}';
+    }
+    out += ']';
+  }
+  if (!step.drawn) return out + ",\"sum\":" + json_string(step.summary) + "}";
+  out += ",\"t\":";
+  append_change(step.tree, &shown_, &root_, &out);
+  out += ",\"l\":" + std::to_string(step.tree.levels);
+  append_marks(step.tree, &out);
+  return out + "}";
+}
+
+std::string PageRecords::exchange_record(const PassExchange& exchange, int first_slide,
+                                         int last_slide) {
+  return "{\"x\":" + std::to_string(exchange.pass) + ",\"from\":" + std::to_string(first_slide) +
+         ",\"to\":" + std::to_string(last_slide) + ",\"typed\":" + json_string(exchange.typed) +
+         ",\"op\":" + json_string(exchange.operation) + ",\"a\":" + json_string(exchange.answer) +
+         ",\"cut\":" + (exchange.answer_cut ? "1" : "0") + "}";
+}

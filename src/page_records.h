@@ -1,0 +1,63 @@
+// The lesson page's records: each step as one line of JSON, the same facts
+// as --trace=json but compact, so that the page grows with the lesson's
+// steps and not with steps times the tree's size: a step's tree is given as
+// its change from the tree of the step drawn before it, and the page's
+// script rebuilds it (src/page/lesson_model.js reads both these records and
+// --trace=json's).
+//
+// A step:     {"s":3,"p":2,"k":"rotation","o":"insert 30","n":[sentences],
+//              "t":{"r":root,"c":[[id,value,bf,levels,left,right,tag]...],"g":[ids]},
+//              "l":levels,"f":[[id,flags]...],"v":[ids in visiting order],
+//              "q":[questions]}; a step not drawn has "sum" instead of "t".
+// An exchange: {"x":pass,"from":first slide,"to":last slide,"typed":"1 30",
+//              "op":"insert 30","a":answer,"cut":0 or 1}.
+// Strings are escaped so that no "<" ends the script element they are in.
+#ifndef PAGE_RECORDS_H_
+#define PAGE_RECORDS_H_
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "lesson_step.h"
+#include "quiz_questions.h"
+#include "step_tree.h"
+
+// A question as the page asks it before a step, with the tree it shows when
+// it has one of its own.
+struct PageQuestion {
+  Question question;
+  bool has_tree = false;
+  StepTree tree;
+};
+
+class PageRecords {
+ public:
+  // Returns the record of `step`, with `questions` asked before it; the
+  // tree is told as its change from the last one recorded.
+  std::string step_record(const LessonStep& step, const std::vector<PageQuestion>& questions);
+  static std::string exchange_record(const PassExchange& exchange, int first_slide,
+                                     int last_slide);
+
+ private:
+  struct Shown {
+    int32_t value, balance, levels;
+    int left, right, tag;
+    bool operator==(const Shown& o) const {
+      return value == o.value && balance == o.balance && levels == o.levels && left == o.left &&
+             right == o.right && tag == o.tag;
+    }
+  };
+  // Appends the change from `*from` to `tree`, and makes `*from` that tree.
+  static void append_change(const StepTree& tree, std::unordered_map<int, Shown>* from,
+                            int* root, std::string* out);
+  std::unordered_map<int, Shown> shown_;  // the last tree recorded, by id
+  int root_ = 0;
+};
+
+// Returns `text` as a JSON string: quoted, escaped, bytes that are not UTF-8
+// replaced, and <, > and & written as \u escapes.
+std::string json_string(const std::string& text);
+
+#endif  // PAGE_RECORDS_H_

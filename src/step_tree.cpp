@@ -1,0 +1,82 @@
+#include "step_tree.h"
+
+#include <unordered_map>
+
+#include "picture_shape.h"
+
+namespace {
+
+class Collector {
+ public:
+  Collector(const Picture& picture, NodeIds* ids) : shape_(picture), ids_(ids) {
+    count(shape_.root());
+  }
+
+  void collect(StepTree* tree) { add(shape_.root(), 0, tree); }
+
+ private:
+  // Returns the place of `n`'s node in `tree->nodes`, or -1 for none.
+  int add(const node* n, int depth, StepTree* tree) {
+    if (n == nullptr) return -1;
+    StepNode drawn;
+    drawn.id = ids_->of(n);
+    drawn.value = n->data;
+    drawn.balance = shape_.balance(n);
+    drawn.levels = shape_.levels(n);
+    drawn.stored_height = n->ht;
+    drawn.mark = shape_.mark(n);
+    if (shape_.out_of_balance(n)) drawn.flags |= StepNode::kUnbalanced;
+    if (shape_.fresh(n)) drawn.flags |= StepNode::kFresh;
+    if (n == shape_.picture().sought) drawn.flags |= StepNode::kSought;
+    if (shape_.rotated(n)) drawn.flags |= StepNode::kRotated;
+    if (shape_.on_path(n)) drawn.flags |= StepNode::kOnPath;
+    drawn.visit = shape_.visit(n);
+    if (copies_[n->data] > 1) drawn.tag = tag(n);
+    if (depth + 1 > tree->levels) tree->levels = depth + 1;
+    const int here = static_cast<int>(tree->nodes.size());
+    tree->nodes.push_back(drawn);
+    const int left = add(shape_.left(n), depth + 1, tree);
+    const int right = add(shape_.right(n), depth + 1, tree);
+    tree->nodes[static_cast<size_t>(here)].left = left;
+    tree->nodes[static_cast<size_t>(here)].right = right;
+    return here;
+  }
+  // Returns the number that tells `n` from the other nodes of its value:
+  // the lesson's, or, for a node it lacks, the next after the largest, in
+  // pre-order.
+  int tag(const node* n) {
+    const auto* tags = shape_.picture().tags;
+    if (tags != nullptr) {
+      const auto it = tags->find(n);
+      if (it != tags->end()) return it->second;
+      int largest = 0;
+      for (const auto& [other, k] : *tags) {
+        if (other->data == n->data && k > largest) largest = k;
+      }
+      return largest + ++seen_[n->data];
+    }
+    return ++seen_[n->data];
+  }
+  void count(const node* n) {
+    if (n == nullptr) return;
+    count(shape_.left(n));
+    ++copies_[n->data];
+    count(shape_.right(n));
+  }
+
+  const PictureShape shape_;
+  NodeIds* ids_;
+  std::unordered_map<int32_t, int> copies_;
+  std::unordered_map<int32_t, int> seen_;
+};
+
+}  // namespace
+
+StepTree step_tree_of(const Picture& picture, NodeIds* ids) {
+  StepTree tree;
+  tree.hide_balance = picture.hide_balance;
+  if (picture.root == nullptr) return tree;
+  Collector collector(picture, ids);
+  collector.collect(&tree);
+  return tree;
+}

@@ -35,7 +35,8 @@ def main():
                 timing = json.loads(browser.evaluate(
                     "JSON.stringify(performance.getEntriesByType('navigation')[0].toJSON())"))
                 loads.append(timing["loadEventEnd"])
-            slides = browser.evaluate("document.querySelectorAll('.slide').length")
+            slides = browser.evaluate(
+                "document.getElementById('counter').textContent.split(' / ')[1]")
         finally:
             browser.close()
     loads.sort()

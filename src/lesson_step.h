@@ -31,7 +31,8 @@ constexpr const char* kLegend[] = {
     "- height(right subtree), a height counting levels (0 when empty): + leans left, - leans "
     "right; +2 or -2 calls for a rotation.",
     "  Marks: *5[0] the new leaf (or the node that took its successor's value), !5[+2] the "
-    "node out of balance, ^5[0] a node whose parent a rotation changed, =5[0] the node holding the value "
+    "node out of balance, ^5[0] a node whose parent a rotation changed, =5[0] the node holding the "
+    "value "
     "sought, >5[0] another node on the operation's path; in a traversal, 3:5[0] is the third "
     "node visited."};
 
@@ -67,7 +68,8 @@ struct LessonStep {
   std::vector<std::string> caption;    // a title, then the narration wrapped to kCaptionWidth
   // The tree as the step shows it, when `drawn`; else the tree is too large
   // to draw, and `summary` says what it holds ("tree: 2001 values, height
-  // 11"). Made once, by the trace: every view draws from it.
+  // 11"). Made once, by the trace, when a view reads it (the JSON records,
+  // the page, the picture files and the quiz).
   bool drawn = false;
   StepTree tree;
   // The picture `tree` was made from, for the text and Graphviz drawings

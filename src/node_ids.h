@@ -19,6 +19,10 @@ class NodeIds {
     return id;
   }
 
+  // Forgets every node, whose ids are never given again: the next step that
+  // names one gives it a new id.
+  void forget_all() { std::unordered_map<const node*, int>().swap(ids_); }
+
   // Forgets the nodes in `gone`, which left the tree; returns the ids of
   // those that had one.
   std::vector<int> forget(const std::vector<const node*>& gone) {

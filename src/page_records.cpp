@@ -53,8 +53,10 @@ void append_strings(std::string* out, const std::vector<std::string>& texts) {
   *out += ']';
 }
 
-// Appends the nodes' flags, [[id,flags]...], and the visits in their order.
+// Appends the nodes' flags, [id,flags,id,flags...], and the visits in
+// their order.
 void append_marks(const StepTree& tree, std::string* out) {
+  const size_t start = out->size();
   *out += ",\"f\":[";
   bool first = true;
   std::vector<std::pair<size_t, int>> visits;
@@ -63,9 +65,10 @@ void append_marks(const StepTree& tree, std::string* out) {
     if (n.flags == 0) continue;
     if (!first) *out += ',';
     first = false;
-    *out += '[' + std::to_string(n.id) + ',' + std::to_string(n.flags) + ']';
+    *out += std::to_string(n.id) + ',' + std::to_string(n.flags);
   }
   *out += ']';
+  if (first) out->resize(start);  // none marked
   if (visits.empty()) return;
   std::vector<int> order(visits.size());
   for (const auto& [k, id] : visits) order[k - 1] = id;
@@ -162,20 +165,25 @@ void PageRecords::append_change(const StepTree& tree, std::unordered_map<int, Sh
     if (now.count(id) == 0) gone.push_back(id);
   }
   std::sort(gone.begin(), gone.end());
-  *out += "],\"g\":[";
-  for (size_t i = 0; i < gone.size(); ++i) {
-    if (i > 0) *out += ',';
-    *out += std::to_string(gone[i]);
+  *out += ']';
+  if (!gone.empty()) {
+    *out += ",\"g\":[";
+    for (size_t i = 0; i < gone.size(); ++i) {
+      if (i > 0) *out += ',';
+      *out += std::to_string(gone[i]);
+    }
+    *out += ']';
   }
-  *out += "]}";
+  *out += '}';
   *from = std::move(now);
   *root = new_root;
 }
 
 std::string PageRecords::step_record(const LessonStep& step,
                                      const std::vector<PageQuestion>& questions) {
-  std::string out = "{\"s\":" + std::to_string(step.number) + ",\"p\":" + std::to_string(step.pass) +
-                    ",\"k\":\"" + step_kind_name(step.kind) + "\"";
+  std::string out = "{\"s\":" + std::to_string(step.number) +
+                    ",\"p\":" + std::to_string(step.pass) + ",\"k\":\"" +
+                    step_kind_name(step.kind) + "\"";
   if (!step.operation.empty()) out += ",\"o\":" + json_string(step.operation);
   out += ",\"n\":";
   append_strings(&out, step.narration);
@@ -190,15 +198,36 @@ std::string PageRecords::step_record(const LessonStep& step,
       if (prompt.rfind("? ", 0) == 0) prompt.erase(0, 2);
       while (!prompt.empty() && (prompt.back() == ' ' || prompt.back() == ':')) prompt.pop_back();
       if (i > 0) out += ',';
-      out += "{\"k\":\"" + std::string(kind_of(q.kind)) + "\",\"sh\":\"" + shows_of(q) +
-             "\",\"pr\":" + json_string(prompt) + ",\"h\":" + json_string(q.hint) +
-             ",\"none\":" + (q.none_is_right ? "1" : "0") + ",\"r\":";
-      append_list(&out, q.right_values);
-      out += ",\"nt\":";
-      append_strings(&out, q.notes);
-      out += ",\"c\":" + json_string(q.right_case) + ",\"sq\":";
-      append_list(&out, q.right_sequence);
-      out += ",\"ra\":" + json_string(q.right_answer) + ",\"w\":" + json_string(q.why);
+      // Fields at their defaults (none, empty) are left out.
+      // Each said() in its own statement: the numbers go in the order said.
+      out +=
+          "{\"k\":\"" + std::string(kind_of(q.kind)) + "\",\"sh\":\"" + shows_of(q) + "\",\"pr\":";
+      out += said(prompt);
+      out += ",\"h\":";
+      out += said(q.hint);
+      if (q.none_is_right) out += ",\"none\":1";
+      if (!q.right_values.empty()) {
+        out += ",\"r\":";
+        append_list(&out, q.right_values);
+      }
+      if (std::any_of(q.notes.begin(), q.notes.end(),
+                      [](const std::string& note) { return !note.empty(); })) {
+        out += ",\"nt\":[";
+        for (size_t k = 0; k < q.notes.size(); ++k) {
+          if (k > 0) out += ',';
+          out += said(q.notes[k]);
+        }
+        out += ']';
+      }
+      if (!q.right_case.empty()) out += ",\"c\":" + json_string(q.right_case);
+      if (!q.right_sequence.empty()) {
+        out += ",\"sq\":";
+        append_list(&out, q.right_sequence);
+      }
+      out += ",\"ra\":";
+      out += said(q.right_answer);
+      out += ",\"w\":";
+      out += said(q.why);
       if (questions[i].has_tree) {
         std::unordered_map<int, Shown> from = shown_;
         int root = root_;
@@ -210,12 +239,33 @@ std::string PageRecords::step_record(const LessonStep& step,
     }
     out += ']';
   }
-  if (!step.drawn) return out + ",\"sum\":" + json_string(step.summary) + "}";
+  if (!step.drawn) {
+    // A tree too large to draw: the last one is forgotten, which a large
+    // tree would otherwise keep for the rest of the lesson, and the next
+    // one drawn is told whole.
+    std::unordered_map<int, Shown>().swap(shown_);
+    root_ = 0;
+    told_whole_ = false;
+    return out + ",\"sum\":" + json_string(step.summary) + "}";
+  }
+  if (!told_whole_) {
+    out += ",\"w\":1";  // the tree whole: the page forgets the one before
+    told_whole_ = true;
+  }
   out += ",\"t\":";
   append_change(step.tree, &shown_, &root_, &out);
   out += ",\"l\":" + std::to_string(step.tree.levels);
   append_marks(step.tree, &out);
   return out + "}";
+}
+
+std::string PageRecords::said(const std::string& text) {
+  const auto it = said_.find(text);
+  if (it != said_.end()) return std::to_string(it->second);
+  // The strings that repeat are the first said; the rest, named once each,
+  // are not kept, so that a long lesson keeps a few.
+  if (said_.size() < kSaidKept) said_.emplace(text, static_cast<int>(said_.size()));
+  return json_string(text);
 }
 
 std::string PageRecords::exchange_record(const PassExchange& exchange, int first_slide,

@@ -7,14 +7,22 @@
 //
 // A step:     {"s":3,"p":2,"k":"rotation","o":"insert 30","n":[sentences],
 //              "t":{"r":root,"c":[[id,value,bf,levels,left,right,tag]...],"g":[ids]},
-//              "l":levels,"f":[[id,flags]...],"v":[ids in visiting order],
-//              "q":[questions]}; a step not drawn has "sum" instead of "t".
+//              "l":levels,"f":[id,flags,id,flags...],"v":[ids in visiting order],
+//              "q":[questions]}; a step not drawn has "sum" instead of "t", and
+//              the first drawn after it (and the lesson's first) has "w":1: its
+//              change is from no tree at all. A
+//              question's prompt, hint, notes, right answer and reason ("pr",
+//              "h", "nt", "ra", "w") are strings the first time they are said,
+//              and then the number of the string, counted from 0 in the order
+//              said, for the first 64 strings said (the rest are strings
+//              always). Empty lists and fields at their defaults are left out.
 // An exchange: {"x":pass,"from":first slide,"to":last slide,"typed":"1 30",
 //              "op":"insert 30","a":answer,"cut":0 or 1}.
 // Strings are escaped so that no "<" ends the script element they are in.
 #ifndef PAGE_RECORDS_H_
 #define PAGE_RECORDS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -37,8 +45,7 @@ class PageRecords {
   // Returns the record of `step`, with `questions` asked before it; the
   // tree is told as its change from the last one recorded.
   std::string step_record(const LessonStep& step, const std::vector<PageQuestion>& questions);
-  static std::string exchange_record(const PassExchange& exchange, int first_slide,
-                                     int last_slide);
+  static std::string exchange_record(const PassExchange& exchange, int first_slide, int last_slide);
 
  private:
   struct Shown {
@@ -50,9 +57,16 @@ class PageRecords {
     }
   };
   // Appends the change from `*from` to `tree`, and makes `*from` that tree.
-  static void append_change(const StepTree& tree, std::unordered_map<int, Shown>* from,
-                            int* root, std::string* out);
-  std::unordered_map<int, Shown> shown_;  // the last tree recorded, by id
+  static void append_change(const StepTree& tree, std::unordered_map<int, Shown>* from, int* root,
+                            std::string* out);
+  // Returns `text` as a JSON string the first time it is said, and after
+  // that as its number, counting from 0 in the order first said: a
+  // question's prompt, hint, answer and reason repeat all through a lesson.
+  std::string said(const std::string& text);
+  static constexpr size_t kSaidKept = 64;  // the strings given numbers
+  std::unordered_map<int, Shown> shown_;   // the last tree recorded, by id
+  std::unordered_map<std::string, int> said_;
+  bool told_whole_ = false;  // since the last step too large to draw
   int root_ = 0;
 };
 

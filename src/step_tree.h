@@ -25,8 +25,8 @@ struct StepNode {
   };
   int id = 0;  // the lesson's id of the node (see node_ids.h)
   int32_t value = 0;
-  int32_t balance = 0;       // from the shape shown, which may be in mid-rotation
-  int32_t levels = 0;        // of its subtree as shown: 1 for a leaf
+  int32_t balance = 0;        // from the shape shown, which may be in mid-rotation
+  int32_t levels = 0;         // of its subtree as shown: 1 for a leaf
   int32_t stored_height = 0;  // the tree code's own, which may be stale mid-operation
   int left = -1;              // the children's places in StepTree::nodes, or -1
   int right = -1;

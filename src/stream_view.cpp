@@ -43,7 +43,7 @@ void StreamView::pass_begins() {
 }
 
 void StreamView::said(const std::string& sentence) {
-  if (format_ == TraceFormat::json) return;  // said in the next record
+  if (quiet_ || format_ == TraceFormat::json) return;  // said in the next record, if any
   if (format_ == TraceFormat::dot) {
     block_ += "// " + sentence + "\n";
   } else {
@@ -52,6 +52,7 @@ void StreamView::said(const std::string& sentence) {
 }
 
 bool StreamView::show(const LessonStep& step) {
+  if (quiet_) return true;  // nothing it draws would be written
   // The teacher's note, before the picture it goes with (in Graphviz, in
   // its caption; in JSON, its own field).
   if (format_ == TraceFormat::text) {

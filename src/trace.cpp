@@ -14,10 +14,10 @@
 #include "memory_failure.h"
 #include "node_pool.h"
 #include "shell_quote.h"
+#include "step_tree.h"
 #include "stream_view.h"
 #include "trace_terminal.h"
 #include "trace_words.h"
-#include "step_tree.h"
 #include "tree_drawing.h"
 
 namespace {
@@ -588,6 +588,10 @@ void Trace::draw(Picture picture, const std::string& what) {
   caption_.clear();
   if (node_count_ > kMaxDrawnNodes) {
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
+    // So are the ids, but for the JSON records, whose readers follow a node
+    // by its id for as long as it is in the tree; the page starts its tree
+    // anew after a tree too large to draw.
+    if (stream_->format() != TraceFormat::json) ids_.forget_all();
     show(step);
     return;
   }
@@ -607,8 +611,13 @@ void Trace::draw(Picture picture, const std::string& what) {
     picture.tags = &tags_;
   }
   step.picture = &picture;
-  step.tree = step_tree_of(picture, &ids_);
   step.drawn = true;
+  // The tree as a value, for the views that read it (the JSON records, the
+  // page, the picture files'); the text and Graphviz drawings still lay out
+  // the picture.
+  if (stream_->format() == TraceFormat::json || !views_.empty()) {
+    step.tree = step_tree_of(picture, &ids_);
+  }
   show(step);
 }
 
@@ -770,8 +779,11 @@ Picture Trace::tree_now() const {
 }
 
 void Trace::announce(LessonStep step) {
-  if (step.picture != nullptr && !step.drawn) {
-    step.tree = step_tree_of(*step.picture, &ids_);
+  if (step.picture != nullptr && !step.drawn && node_count_ <= kMaxDrawnNodes) {
+    // Its nodes keep the numbers of equal values the slides give them.
+    Picture picture = *step.picture;
+    picture.tags = &tags_;
+    step.tree = step_tree_of(picture, &ids_);
     step.drawn = true;
   }
   for (LessonView* view : views_) {

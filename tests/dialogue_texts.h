@@ -72,9 +72,9 @@ const std::string kTraceLegend =
     "  subtree) - height(right subtree), a height counting levels (0 when empty): +\n"
     "  leans left, - leans right; +2 or -2 calls for a rotation.\n"
     "  Marks: *5[0] the new leaf (or the node that took its successor's\n"
-    "    value), !5[+2] the node out of balance, ^5[0] a node a rotation moved, =5[0]\n"
-    "    the node holding the value sought, >5[0] another node on the operation's\n"
-    "    path; in a traversal, 3:5[0] is the third node visited.\n"
+    "    value), !5[+2] the node out of balance, ^5[0] a node whose parent a rotation\n"
+    "    changed, =5[0] the node holding the value sought, >5[0] another node on the\n"
+    "    operation's path; in a traversal, 3:5[0] is the third node visited.\n"
     "\n";
 
 }  // namespace texts

@@ -1,6 +1,6 @@
 // Every view of the lesson, with its teacher's notes, against the expected
 // files beside its lesson in tests/lessons/: the text trace, the DOT
-// stream, the picture files and the page, byte for byte, so that a change
+// stream, the picture files and the page's records, byte for byte, so that a change
 // to any of them shows as a diff.
 // AVL_UPDATE_LESSONS=1 writes the files anew from the program instead.
 #include <gtest/gtest.h>
@@ -73,7 +73,16 @@ TEST(LessonViews, EveryViewOfEachLessonIsAsExpected) {
       pictures += "==> " + name + " <==\n" + read_file(scratch.path + "/pictures/" + name);
     }
     expect_file(lesson + ".pictures", pictures);
-    expect_file(lesson + ".html", read_file(scratch.path + "/page.html"));
+    // The page's data, its records, not its script: a change to the script
+    // shows in the browser's tests, not here.
+    const std::string html = read_file(scratch.path + "/page.html");
+    const std::string opening = "<script type=\"text/plain\" id=\"records\">\n";
+    const size_t from = html.find(opening);
+    ASSERT_NE(from, std::string::npos);
+    const size_t to = html.find("</script>", from + opening.size());
+    ASSERT_NE(to, std::string::npos);
+    expect_file(lesson + ".records",
+                html.substr(from + opening.size(), to - from - opening.size()));
   }
 }
 

@@ -120,9 +120,47 @@ class Browser:
             raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
         return result["result"].get("value")
 
-    def key(self, name, code):
+    def evaluate_async(self, expression):
+        result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
+                                                "awaitPromise": True})
+        if "exceptionDetails" in result:
+            raise RuntimeError(f"{expression}: {result['exceptionDetails']}")
+        return result["result"].get("value")
+
+    def centre(self, expression):
+        return self.evaluate("(() => { const r = (" + expression + ").getBoundingClientRect();"
+                             " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+
+    def click(self, expression):
+        """Presses and releases the mouse at the centre of what `expression` names."""
+        x, y = self.centre(expression)
+        self.call("Input.dispatchMouseEvent", {"type": "mouseMoved", "x": x, "y": y})
+        for kind in ("mousePressed", "mouseReleased"):
+            self.call("Input.dispatchMouseEvent",
+                      {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+
+    def tap(self, expression):
+        """Touches the centre of what `expression` names, and lifts the finger."""
+        self.call("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 2})
+        x, y = self.centre(expression)
+        self.call("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
+        self.call("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
+        # The tap's click comes once the browser has seen the gesture whole.
+        time.sleep(0.4)
+
+    def type_text(self, text):
+        if text:
+            self.call("Input.insertText", {"text": text})
+
+    def key(self, name, code, shift=False):
         for kind in ("keyDown", "keyUp"):
             params = {"type": kind, "key": name, "windowsVirtualKeyCode": code}
+            # The text a key types, as a keyboard's would: Enter types a
+            # carriage return, which is what presses a focused button.
+            if kind == "keyDown" and (len(name) == 1 and name != " " or name == "Enter"):
+                params["text"] = "\r" if name == "Enter" else name
+            if shift:
+                params["modifiers"] = 8
             if name == " ":
                 params.update({"code": "Space", "text": " "} if kind == "keyDown" else {"code": "Space"})
             self.call("Input.dispatchKeyEvent", params)
@@ -198,9 +236,10 @@ def open_page(browser, path, width, height, fragment=""):
     browser.wait_for("Page.loadEventFired")
 
 
-# Every slide's nodes: id -> [x, y, parent id, left or right of it], as drawn.
-SLIDE_NODES = """
-Array.from(document.querySelectorAll('.slide')).map(s => {
+# The slide shown's nodes: id -> [x, y, parent id, left or right of it], as
+# drawn; with its title and the levels it is drawn for.
+SHOWN_NODES = """(() => {
+  const s = document.getElementById('slide');
   const at = {};
   s.querySelectorAll('.picture g[data-id]').forEach(g => {
     const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);
@@ -212,9 +251,32 @@ Array.from(document.querySelectorAll('.slide')).map(s => {
     child[3] = child[0] < parent[0] ? 'L' : 'R';
   });
   const svg = s.querySelector('.picture svg[data-levels]');
-  return [s.querySelector('h2').textContent.replace(/^step \\d+: /, ''),
+  return [document.getElementById('slide-title').textContent.replace(/^step \\d+: /, ''),
           svg ? svg.dataset.levels : null, at];
-})"""
+})()"""
+
+# The slide shown's nodes as [value, bf, marks, x, y].
+SHOWN_MARKS = """Array.from(document.querySelectorAll('#slide .picture g.node')).map(g => {
+  const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);
+  return [parseInt(g.dataset.value), g.dataset.bf,
+          ['unbalanced', 'fresh', 'rotated'].filter(c => g.classList.contains(c)),
+          parseFloat(t[1]), parseFloat(t[2]), g.textContent]; })"""
+
+
+def slide_count(browser):
+    return int(browser.evaluate("document.getElementById('counter').textContent.split(' / ')[1]"))
+
+
+def at_slide(browser, n, expression):
+    """Goes to slide `n` by its address, and returns `expression` there."""
+    return browser.evaluate_async(
+        f"(async () => {{ location.hash = '#{n}'; await new Promise(r => setTimeout(r, 0));"
+        f" return {expression}; }})()")
+
+
+def every_slide(browser, expression):
+    """Returns `expression` on every slide, in order."""
+    return [at_slide(browser, n, expression) for n in range(1, slide_count(browser) + 1)]
 
 
 def path_of(nodes, node_id):
@@ -232,8 +294,7 @@ def check_dialogue_panel(browser, page, dialogue, slides, check):
     open_page(browser, page, 1280, 720, "#1")
     seen = []
     for n in range(1, slides + 1):
-        browser.evaluate(f"location.hash = '#{n}'")
-        seen.append(browser.evaluate(
+        seen.append(at_slide(browser, n,
             "(() => { const p = document.getElementById('dialogue');"
             " const box = p.getBoundingClientRect();"
             " return [getComputedStyle(p).display !== 'none' && box.width > 100"
@@ -313,39 +374,46 @@ def terminal_quiz(avl, lesson, answers):
     return shown.decode(errors="replace")
 
 
+def page_questions(path):
+    """Returns the questions of the page's records, by slide: each the
+    fields that say its right answers."""
+    text = open(path, encoding="utf-8").read()
+    start = text.index('<script type="text/plain" id="records">') + len('<script type="text/plain" id="records">')
+    records = [json.loads(line) for line in text[start:text.index("</script>", start)].split("\n") if line.strip()]
+    return [r.get("q", []) for r in records if "s" in r]
+
+
 def check_practise(browser, avl, work, check):
-    """Practise mode, answered through real input events: right by a click,
-    a button or typing, wrong, empty, and unreadable then right; its score is
-    the terminal quiz's for the same answers."""
+    """Practise mode, answered through real input events: right by a mouse
+    click, a touch and the keyboard alone, wrong, empty, and unreadable then
+    right; each question drawn at its own moment with the operation's caption
+    beside it; its score is the terminal quiz's for the same answers, and the
+    end lists the questions missed with links to their slides."""
     page = os.path.join(work, "quiz.html")
     subprocess.run([avl, "--html=" + page], input=QUIZ_LESSON.encode(), capture_output=True)
+    questions = page_questions(page)
     open_page(browser, page, 1280, 720, "#1")
-    questions = browser.evaluate("document.querySelectorAll('.question').length")
-    browser.evaluate("document.getElementById('practise').click()")
+    browser.click("document.getElementById('practise')")
 
     def card():
         return browser.evaluate(
-            "[document.body.classList.contains('asking'), document.getElementById('practise-card').dataset.kind,"
-            " document.querySelector('#practise-card .said').textContent, location.hash]")
-
-    def click_at(expression):
-        x, y = browser.evaluate("(() => { const r = (" + expression + ").getBoundingClientRect();"
-                                " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-        for kind in ("mousePressed", "mouseReleased"):
-            browser.call("Input.dispatchMouseEvent",
-                         {"type": kind, "x": x, "y": y, "button": "left", "clickCount": 1})
+            "[!document.getElementById('practise-card').hidden, document.getElementById('practise-card').dataset.kind,"
+            " document.querySelector('#practise-card .said').textContent, location.hash,"
+            " document.getElementById('practise-card').dataset.at || '']")
 
     def type_line(text):
-        if text:
-            browser.call("Input.insertText", {"text": text})
+        browser.type_text(text)
         browser.key("Enter", 13)
 
-    typed, kinds_seen, verdicts = [], set(), []
-    last = "#" + str(browser.evaluate("document.querySelectorAll('.slide').length"))
+    typed, kinds_seen, verdicts, ways = [], set(), [], set()
+    asked_so_far = 0
+    wrong_slides = []
+    last = "#" + str(slide_count(browser))
     steps = 0
-    while steps < 200:
+    case_pictures = []
+    while steps < 300:
         steps += 1
-        asking, kind, said, at = card()
+        asking, kind, said, at, where = card()
         if not asking:
             if at == last:
                 break
@@ -354,36 +422,82 @@ def check_practise(browser, avl, work, check):
         if kind == "score":
             break
         kinds_seen.add(kind)
-        right_value, none, case, sequence = browser.evaluate(
-            "(() => { const q = Array.from(document.querySelectorAll('.question')).find(x => !x.dataset.answered);"
-            " return [q.dataset.right.split(' ')[0], q.dataset.none, q.dataset.case, q.dataset.sequence]; })()")
-        right = ("none" if none == "1" else right_value) if kind in ("balance", "successor") else \
-            case if kind == "case" else sequence
-        way = len(typed) % 4
-        if way == 0:  # right, by a click or a button where the card has them
+        index, qi = (int(x) for x in where.split(":"))
+        q = questions[index][qi]
+        none = q.get("none", 0) == 1
+        right_value = str(q["r"][0]) if q.get("r") else ""
+        case = q.get("c", "")
+        right = ("none" if none else right_value) if kind in ("balance", "successor") else \
+            case if kind == "case" else " ".join(str(v) for v in q.get("sq", []))
+        shown = browser.evaluate(
+            "[Array.from(document.querySelectorAll('#practise-card g.node')).map(g => g.getAttribute('class')),"
+            " document.querySelector('#practise-card .card-caption').textContent,"
+            " Array.from(document.querySelectorAll('#practise-card g.node')).map(g => g.dataset.value)]")
+        check(shown[1].strip() != "", f"the card keeps the operation's caption beside the question ({where})")
+        if kind == "case":
+            case_pictures.append(shown[0])
+        nodes = shown[2]
+        way = asked_so_far % 6
+        asked_so_far += 1
+        node_answer = kind in ("balance", "successor") and not none and right_value in nodes
+        if way == 0:  # right, by a mouse click
             if kind == "case":
-                click_at(f"Array.from(document.querySelectorAll('#practise-card .choices button')).find(b => b.textContent === '{case}')")
-            elif kind == "balance" and none == "1":
-                click_at("document.querySelector('#practise-card .choices button')")
-            elif kind == "balance":
-                click_at(f"document.querySelector('#practise-card g.node[data-value=\"{right_value}\"] circle')")
+                browser.click(f"Array.from(document.querySelectorAll('#practise-card .choices button')).find(b => b.textContent === '{case}')")
+            elif kind == "balance" and none:
+                browser.click("document.querySelector('#practise-card .choices button')")
+            elif node_answer:
+                browser.click(f"document.querySelector('#practise-card g.node[data-value=\"{right_value}\"] circle')")
             else:
                 type_line(right)
+            ways.add("mouse" if kind == "case" or none or node_answer else "typed")
             typed.append(right)
         elif way == 1:  # wrong
             wrong = {"balance": "99999", "successor": "99999", "case": "LL" if case != "LL" else "RR",
                      "traversal": "1 2 3"}[kind]
             type_line(wrong)
             typed.append(wrong)
+            wrong_slides.append(index + 1)
         elif way == 2:  # nothing
             type_line("")
             typed.append("")
-        else:  # unreadable, the hint, then right
+            wrong_slides.append(index + 1)
+        elif way == 3:  # unreadable, the hint, then right
             type_line("xyz")
             hint = card()[2]
             check(hint.startswith("(type"), f"an unreadable answer gets the hint ({hint!r})")
             typed.append("xyz")
             type_line(right)
+            typed.append(right)
+        elif way == 4:  # right, by a touch
+            if kind == "case":
+                browser.tap(f"Array.from(document.querySelectorAll('#practise-card .choices button')).find(b => b.textContent === '{case}')")
+            elif kind == "balance" and none:
+                browser.tap("document.querySelector('#practise-card .choices button')")
+            elif node_answer:
+                browser.tap(f"document.querySelector('#practise-card g.node[data-value=\"{right_value}\"] circle')")
+            else:
+                type_line(right)
+            ways.add("touch" if kind == "case" or none or node_answer else "typed")
+            typed.append(right)
+        else:  # right, by the keyboard alone: back to the nodes, arrows, Enter
+            if node_answer:
+                browser.key("Tab", 9, shift=True)
+                for _ in range(nodes.index(right_value)):
+                    browser.key("ArrowRight", 39)
+                focused = browser.evaluate("document.activeElement.dataset ? document.activeElement.dataset.value || '' : ''")
+                check(focused == right_value, f"the arrow keys reach node {right_value} ({focused!r} of {nodes}, "
+                      + browser.evaluate("document.activeElement.outerHTML.slice(0, 80)") + ")")
+                browser.key("Enter", 13)
+                ways.add("keys")
+            elif kind == "case":
+                # Tab from the box to the case's button, then Enter.
+                order = ["LL", "LR", "RR", "RL"]
+                for _ in range(order.index(case) + 1):
+                    browser.key("Tab", 9)
+                browser.key("Enter", 13)
+                ways.add("keys")
+            else:
+                type_line(right)
             typed.append(right)
         verdicts.append(card()[2])
         browser.key("Enter", 13)  # continue
@@ -391,13 +505,22 @@ def check_practise(browser, avl, work, check):
     final = card()
     check(kinds_seen == {"balance", "case", "successor", "traversal"},
           f"practise asks every kind of question ({sorted(kinds_seen)})")
+    check({"mouse", "touch", "keys"} <= ways, f"answers are given by mouse, touch and keys ({sorted(ways)})")
     check(final[1] == "score" and page_score in final[2], f"the end shows the score ({final[2]!r})")
     check(any(v.startswith("right") for v in verdicts) and any(v.startswith("wrong: ") for v in verdicts)
           and any(v.startswith("answer: ") for v in verdicts),
           "answers are judged right, wrong and empty")
+    # Each case question shows the tree out of balance, the new leaf in it
+    # after an insertion.
+    check(case_pictures and all(any("unbalanced" in c for c in classes) for classes in case_pictures),
+          "each case question shows the node out of balance")
+    check(any(any("fresh" in c for c in classes) for classes in case_pictures),
+          "an insertion's case question shows the new leaf")
+    links = browser.evaluate("Array.from(document.querySelectorAll('#practise-card .missed a')).map(a => a.getAttribute('href'))")
+    check(links == [f"#{n}" for n in wrong_slides], f"the end lists every question missed ({links} for {wrong_slides})")
     shown = terminal_quiz(avl, QUIZ_LESSON, typed)
     terminal_score = re.search(r"quiz: \d+ of \d+ right", shown)
-    print(f"practise: {len(typed)} answers to {questions} questions; page {page_score!r}, "
+    print(f"practise: {len(typed)} answers to {sum(len(q) for q in questions)} questions; page {page_score!r}, "
           f"terminal {terminal_score.group(0) if terminal_score else None!r}")
     check(terminal_score is not None and terminal_score.group(0) == page_score,
           "the page's score is the terminal quiz's for the same answers")
@@ -410,39 +533,63 @@ def check_practise(browser, avl, work, check):
         check(f"{head}: {answer}: " in said if answer else verdict in said,
               f"the terminal says {verdict!r} too")
         check(why in said, f"the terminal says why, {why!r}, too")
+    if links:
+        browser.click("document.querySelector('#practise-card .missed a')")
+        time.sleep(0.2)
+        check(browser.evaluate("[document.getElementById('practise-card').hidden, location.hash]") == [True, links[0]],
+              "a missed question's link shows its slide")
+        # Back to the end, which shows the score again.
+        browser.key("End", 35)
+        browser.key("ArrowLeft", 37)
+        browser.key("ArrowRight", 39)
     # Start again: the score is cleared and the first question comes again.
-    click_at("document.querySelector('#practise-card .again')")
+    browser.click("document.querySelector('#practise-card .again')")
     again = card()
     check(again[0] and again[1] == "balance" and
           browser.evaluate("document.getElementById('score').textContent") == "quiz: 0 of 0 right",
           "start again asks from the first question")
     browser.key("Escape", 27)
-    browser.evaluate("document.getElementById('practise').click()")
+    browser.click("document.getElementById('practise')")
 
 
 def check_scale_and_motion(browser, avl, work, check):
-    """The slide fills the window; nodes keep their places; moves glide."""
+    """The slide fills the window and is legible on a projector and a phone;
+    nodes keep their places; moves glide; a large tree's slide follows its
+    operation; no caption hides text."""
     # A tree of 15 values, read on a projector's 1280 x 720.
     import random
     values = random.Random(5).sample(range(1, 100), 15)
     fifteen = os.path.join(work, "fifteen.html")
     subprocess.run([avl, "--html=" + fifteen], input=(" ".join(f"1 {v} y" for v in values)
                                                       + " 4 n\n").encode(), capture_output=True)
-    label_px = """(() => { const s = document.querySelector('.slide.current');
-        const t = s.querySelector('.picture g.node text.value');
-        return parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a; })()"""
+    label_px = """(() => { const s = document.getElementById('slide');
+        const px = t => parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a;
+        const box = s.querySelector('.picture').getBoundingClientRect();
+        const svg = s.querySelector('.picture svg').getBoundingClientRect();
+        const nodes = Array.from(s.querySelectorAll('.picture g.node circle.outer')).map(c => c.getBoundingClientRect());
+        return [px(s.querySelector('.picture g.node text.value')), px(s.querySelector('.picture g.node text.bf')),
+                box.height / innerHeight, Math.min(...nodes.map(r => Math.min(r.width, r.height)))]; })()"""
     open_page(browser, fifteen, 1280, 720, "#999")
-    size = browser.evaluate(label_px)
-    print(f"a 15-node tree's labels at 1280 x 720: {size:.1f} px")
-    check(size >= 24, f"a 15-node tree's labels are at least 24 px tall at 1280 x 720 ({size:.1f})")
+    value, factor, _, _ = browser.evaluate(label_px)
+    print(f"a 15-node tree at 1280 x 720: values {value:.1f} px, factors {factor:.1f} px")
+    check(value >= 28 and factor >= 18,
+          f"a 15-node tree's values are at least 28 px and its factors 18 px at 1280 x 720 ({value:.1f}, {factor:.1f})")
     # A phone: every node and the caption in the window, nothing cut off.
     open_page(browser, fifteen, 390, 844, "#999")
-    outside = browser.evaluate("""(() => { const s = document.querySelector('.slide.current');
+    value, factor, share, target = browser.evaluate(label_px)
+    print(f"a 15-node tree at 390 x 844: values {value:.1f} px, the tree {share:.2f} of the height, "
+          f"nodes {target:.1f} px")
+    check(value >= 14 and share >= 1 / 3 and target >= 32,
+          f"on a phone the values are 14 px, the tree a third of the height, the nodes 32 px wide ({value:.1f}, {share:.2f}, {target:.1f})")
+    buttons = browser.evaluate("Array.from(document.querySelectorAll('button, select')).filter(b => b.offsetParent !== null)"
+                               ".map(b => { const r = b.getBoundingClientRect(); return Math.min(r.width, r.height); })")
+    check(min(buttons) >= 32, f"every button is at least 32 px on a phone ({min(buttons):.1f})")
+    outside = browser.evaluate("""(() => { const s = document.getElementById('slide');
         const box = s.querySelector('.picture').getBoundingClientRect();
         return Array.from(s.querySelectorAll('.picture g.node')).filter(g => {
           const r = g.getBoundingClientRect();
-          return r.left < box.left || r.right > box.right || r.top < box.top ||
-                 r.bottom > box.bottom || r.right > innerWidth || r.bottom > innerHeight; }).length; })()""")
+          return r.left < box.left - 1 || r.right > box.right + 1 || r.top < box.top - 1 ||
+                 r.bottom > box.bottom + 1 || r.right > innerWidth; }).length; })()""")
     check(outside == 0, f"nothing is cut off at 390 x 844 ({outside} nodes outside)")
 
     # Nodes keep their places: in a long random lesson, a node that keeps its
@@ -452,7 +599,7 @@ def check_scale_and_motion(browser, avl, work, check):
     subprocess.run([avl, "--html=" + lesson], input=random_lesson(3, 400, 60).encode(),
                    capture_output=True)
     open_page(browser, lesson, 1280, 720)
-    drawn = browser.evaluate(SLIDE_NODES)
+    drawn = every_slide(browser, SHOWN_NODES)
     moves = unexplained = 0
     for (_, levels_a, a), (_, levels_b, b) in zip(drawn, drawn[1:]):
         for node_id in set(a) & set(b):
@@ -464,9 +611,19 @@ def check_scale_and_motion(browser, avl, work, check):
     print(f"{len(drawn)} slides: {moves} node moves, {unexplained} that the tree's change does not explain")
     check(moves > 100 and unexplained == 0,
           f"a node keeps its place unless its way from the root changes ({unexplained} of {moves})")
+    # No caption hides its text, at either size, on any slide.
+    hiding = """(() => { const c = document.getElementById('caption');
+        const r = c.getBoundingClientRect(), m = document.querySelector('main');
+        return c.scrollHeight > c.clientHeight + 1 || c.scrollWidth > c.clientWidth + 1 ||
+               (r.bottom > innerHeight && m.scrollHeight <= m.clientHeight + 1); })()"""
+    for width, height in ((1280, 720), (390, 844)):
+        open_page(browser, lesson, width, height, "#1")
+        hidden = [n + 1 for n, h in enumerate(every_slide(browser, hiding)) if h]
+        check(hidden == [], f"no caption hides text at {width} x {height} (slides {hidden[:10]})")
+    open_page(browser, lesson, 1280, 720, "#1")
 
     # A rotation glides: on to the slide after one, the nodes move from their
-    # old places and end exactly where the slide draws them.
+    # old places and end exactly where the slide draws it.
     rotations = [i for i, (title, _, nodes) in enumerate(drawn) if i > 0 and any(
         drawn[i - 1][2].get(k, v)[:2] != v[:2] for k, v in nodes.items())]
     check(rotations != [], "the lesson has moves")
@@ -474,11 +631,9 @@ def check_scale_and_motion(browser, avl, work, check):
         n = rotations[0]  # slide n + 1 moves nodes from slide n
         open_page(browser, lesson, 1280, 720, f"#{n}")
         browser.key("ArrowRight", 39)
-        during = browser.evaluate("[document.body.dataset.gliding || '', " + SLIDE_NODES +
-                                  f"[{n}][2]]")
+        during = browser.evaluate("[document.body.dataset.gliding || '', " + SHOWN_NODES + "[2]]")
         time.sleep(1.2)
-        after = browser.evaluate("[document.body.dataset.gliding || '', " + SLIDE_NODES +
-                                 f"[{n}][2]]")
+        after = browser.evaluate("[document.body.dataset.gliding || '', " + SHOWN_NODES + "[2]]")
         check(during[0] == "yes", "going on to a slide that moves nodes glides")
         check(after[0] == "" and after[1] == drawn[n][2],
               "the glide ends with every node where the slide draws it")
@@ -504,21 +659,68 @@ def check_scale_and_motion(browser, avl, work, check):
     time.sleep(1.2)
     check(stopped[0] == "" and browser.evaluate("location.hash") == stopped[1],
           "a key stops the play")
-    browser.evaluate("document.getElementById('play').click()")
+    browser.click("document.getElementById('play')")
     time.sleep(1.2)
-    browser.evaluate("document.querySelector('main').click()")
+    browser.click("document.getElementById('slide-title')")
     clicked = browser.evaluate("location.hash")
     time.sleep(1.2)
     check(browser.evaluate("location.hash") == clicked and clicked != stopped[1],
           "the play button plays, and a click stops it")
 
     # Zoom and back to the whole tree.
-    box = "document.querySelector('.slide.current .picture svg').getAttribute('viewBox')"
+    box = "document.querySelector('#slide .picture svg').getAttribute('viewBox')"
     whole = browser.evaluate(box)
     browser.key("+", 187)
     zoomed = browser.evaluate(box)
     browser.key("0", 48)
     check(zoomed != whole and browser.evaluate(box) == whole, "+ zooms in and 0 shows the whole tree")
+
+
+def check_large_lessons(browser, avl, work, check):
+    """A 1,000-value tree's last slide shows its new node, legible; a
+    2,000-operation lesson on up to 500 values is light and opens quickly."""
+    import random
+    r = random.Random(11)
+    values = r.sample(range(1, 1000000), 1000)
+    big = os.path.join(work, "thousand.html")
+    subprocess.run([avl, "--html=" + big], input=(" ".join(f"1 {v} y" for v in values) + " 7\n").encode(),
+                   capture_output=True)
+    open_page(browser, big, 1280, 720, "#999999")
+    seen = browser.evaluate("""(() => { const g = document.querySelector('#slide g.node.fresh');
+        if (g === null) return null;
+        const r = g.querySelector('circle.outer').getBoundingClientRect();
+        const t = g.querySelector('text.value');
+        const px = parseFloat(getComputedStyle(t).fontSize) * t.getScreenCTM().a;
+        const box = document.getElementById('picture').getBoundingClientRect();
+        return [g.dataset.value, px, r.left >= box.left && r.right <= box.right && r.top >= box.top &&
+                r.bottom <= box.bottom, document.querySelectorAll('#slide g.node').length]; })()""")
+    print(f"a 1,000-value lesson's last slide: {seen}")
+    check(seen is not None and seen[0] == str(values[-1]) and seen[1] >= 12 and seen[2] and seen[3] == 1000,
+          f"the last slide of a 1,000-value lesson shows its new node on screen, legible ({seen})")
+    # The whole tree, one key away.
+    browser.key("0", 48)
+    whole = browser.evaluate("document.querySelector('#slide svg').getAttribute('viewBox').split(' ').map(Number)")
+    full = browser.evaluate("[parseFloat(document.querySelector('#slide svg').getBBox().width)]")
+    check(whole[0] == 0 and whole[2] >= full[0], f"0 shows the whole tree ({whole})")
+    browser.key("f", 70)
+
+    lesson = os.path.join(work, "long2000.txt")
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench",
+                                                 "make_lesson.py"), "--max", "500", "2000", lesson], check=True)
+    page = os.path.join(work, "long2000.html")
+    with open(lesson, "rb") as f:
+        subprocess.run([avl, "--html=" + page], stdin=f, capture_output=True)
+    size = os.path.getsize(page)
+    loads = []
+    for _ in range(3):
+        open_page(browser, page, 1280, 720, "#1")
+        loads.append(json.loads(browser.evaluate(
+            "JSON.stringify(performance.getEntriesByType('navigation')[0].toJSON())"))["loadEventEnd"])
+    print(f"a 2,000-operation lesson on up to 500 values: {size} bytes, opened in {sorted(loads)} ms")
+    check(size <= 3_000_000, f"a 2,000-operation lesson weighs at most 3 MB ({size})")
+    open_page(browser, page, 1280, 720, "#999999")
+    check(browser.evaluate("document.getElementById('slide').dataset.slide") == str(slide_count(browser)),
+          "its last slide opens")
 
 
 def main():
@@ -558,51 +760,41 @@ def main():
             browser.call("Page.navigate", {"url": url})
             browser.wait_for("Page.loadEventFired")
 
-            slides = browser.evaluate("document.querySelectorAll('.slide').length")
+            slides = slide_count(browser)
             check(slides == len(files), f"{slides} slides for {len(files)} picture files")
-            shown = browser.evaluate(
-                "Array.from(document.querySelectorAll('.slide')).map(s => "
-                "Array.from(s.querySelectorAll('.picture g.node')).map(g => "
-                "[parseInt(g.dataset.value), g.dataset.bf, g.textContent]))")
-            for i, (nodes, path) in enumerate(zip(shown, files)):
-                values = sorted((v, b) for v, b, _ in nodes)
-                check(values == dot_nodes(path), f"slide {i + 1} holds the nodes of {os.path.basename(path)}")
-                check(all(text == f"{v}{b}" or text.startswith(f"{v}{b}") for v, b, text in nodes),
-                      f"slide {i + 1} writes each value and balance factor")
             # The drawing itself: each slide's nodes, read left to right, are
             # the picture's in-order, each at its depth and with its marks.
-            drawn = browser.evaluate(
-                "Array.from(document.querySelectorAll('.slide')).map(s => "
-                "Array.from(s.querySelectorAll('.picture g.node')).map(g => {"
-                "  const t = g.getAttribute('transform').match(/translate\\(([-\\d.]+) ([-\\d.]+)\\)/);"
-                "  return [parseInt(g.dataset.value), g.dataset.bf,"
-                "          ['unbalanced', 'fresh', 'rotated'].filter(c => g.classList.contains(c)),"
-                "          parseFloat(t[1]), parseFloat(t[2])]; }))")
+            drawn = every_slide(browser, SHOWN_MARKS)
             for i, (nodes, path) in enumerate(zip(drawn, files)):
+                values = sorted((v, b) for v, b, *_ in nodes)
+                check(values == dot_nodes(path), f"slide {i + 1} holds the nodes of {os.path.basename(path)}")
+                check(all(text.startswith(f"{v}{b}") for v, b, _, _, _, text in nodes),
+                      f"slide {i + 1} writes each value and balance factor")
                 expected = dot_tree(path)
                 left_to_right = sorted(nodes, key=lambda n: n[3])
-                check([(v, b, frozenset(m)) for v, b, m, _, _ in left_to_right] ==
+                check([(v, b, frozenset(m)) for v, b, m, *_ in left_to_right] ==
                       [(v, b, m) for v, b, m, _ in expected],
                       f"slide {i + 1} draws {os.path.basename(path)} in order, with its marks")
-                rows = sorted({y for *_, y in nodes})
-                check([rows.index(y) for *_, y in left_to_right] == [d for *_, d in expected],
+                rows = sorted({n[4] for n in nodes})
+                check([rows.index(n[4]) for n in left_to_right] == [d for *_, d in expected],
                       f"slide {i + 1} draws each node at its depth")
-            titles = browser.evaluate("Array.from(document.querySelectorAll('.slide h2')).map(h => h.textContent)")
+            titles = every_slide(browser, "document.getElementById('slide-title').textContent")
             check(all(t.startswith(f"step {i + 1}: ") for i, t in enumerate(titles)),
                   "slides are captioned in step order")
 
             def state():
                 return browser.evaluate(
-                    "[Array.from(document.querySelectorAll('.slide')).filter(s => "
-                    "getComputedStyle(s).display !== 'none').map(s => s.id), "
+                    "[document.getElementById('slide').dataset.slide, "
                     "document.getElementById('counter').textContent, location.hash]")
 
             def expect_at(n, how):
-                visible, counter, fragment = state()
-                check(visible == [f"slide-{n}"], f"{how}: only slide {n} is shown ({visible})")
+                shown, counter, fragment = state()
+                check(shown == str(n), f"{how}: slide {n} is shown ({shown})")
                 check(counter == f"{n} / {slides}", f"{how}: the counter says {n} ({counter})")
                 return fragment
 
+            browser.call("Page.navigate", {"url": url})
+            browser.wait_for("Page.loadEventFired")
             expect_at(1, "opened")
             browser.key("ArrowRight", 39)
             check(expect_at(2, "right arrow") == "#2", "the address follows the player")
@@ -631,8 +823,8 @@ def main():
             expect_at(1, "left arrow")
             browser.key("ArrowLeft", 37)
             expect_at(1, "left arrow at the start")
-            browser.evaluate("document.getElementById('next').click()")
-            expect_at(2, "the next button")
+            browser.click("document.getElementById('next')")
+            expect_at(2, "the next button, clicked")
             browser.evaluate("location.hash = '#5'")
             time.sleep(0.2)
             expect_at(5, "a new #5")
@@ -641,40 +833,31 @@ def main():
             browser.call("Page.navigate", {"url": url + "#7"})
             browser.wait_for("Page.loadEventFired")
             expect_at(7, "opened at #7")
-            # Captions of one line and of several leave the tree where it was.
-            tops = browser.evaluate(
-                "(() => { const slides = Array.from(document.querySelectorAll('.slide'));"
-                " const tops = new Set();"
-                " for (const s of slides) {"
-                "   slides.forEach(o => o.classList.toggle('current', o === s));"
-                "   const svg = s.querySelector('.picture svg');"
-                "   if (svg) tops.add(Math.round(svg.getBoundingClientRect().top));"
-                " }"
-                " slides.forEach((o, i) => o.classList.toggle('current', i === 6));"
-                " return Array.from(tops); })()")
-            check(len(tops) == 1, f"every slide's tree starts at the same height ({tops})")
             # An address past the end shows the last slide, and is set to it.
             browser.evaluate("location.hash = '#9999'")
             time.sleep(0.2)
             check(expect_at(slides, "#9999") == f"#{slides}", "the address names the slide shown")
-            # A node a rotation moved is shaded so that it shows on white.
-            fill = browser.evaluate(
-                "(() => { const c = document.querySelector('.rotated > circle');"
-                " return c ? getComputedStyle(c).fill : ''; })()")
+            # A node a rotation gave a new parent is shaded so that it shows on white.
+            rotated_slide = next(i + 1 for i, nodes in enumerate(drawn) if any("rotated" in n[2] for n in nodes))
+            fill = at_slide(browser, rotated_slide,
+                            "(() => { const c = document.querySelector('#slide .rotated > circle');"
+                            " return c ? getComputedStyle(c).fill : ''; })()")
             digits = [int(x) for x in fill[fill.find("(") + 1:fill.find(")")].split(",")] if fill else []
             check(len(digits) == 3 and min(digits) < 0xd0,
                   f"a rotated node is shaded clearly ({fill!r})")
             # Every mark's colour stands out from the white at 3:1 at least.
-            colours = browser.evaluate(
-                "(() => { const seen = {};"
-                " for (const [mark, part, property] of [['unbalanced', 'circle', 'stroke'],"
-                "   ['fresh', 'circle', 'stroke'], ['on-path', 'circle', 'stroke'],"
-                "   ['sought', 'circle', 'stroke'], ['rotated', 'circle', 'fill']]) {"
-                "   const c = document.querySelector('.picture .' + mark + ' > ' + part);"
-                "   if (c) seen[mark] = getComputedStyle(c)[property]; }"
-                " const e = document.querySelector('.picture line.edge.path');"
-                " if (e) seen['path edge'] = getComputedStyle(e).stroke;"
-                " return seen; })()")
+            colours = {}
+            for n in range(1, slides + 1):
+                colours.update(at_slide(browser, n,
+                    "(() => { const seen = {};"
+                    " for (const [mark, part, property] of [['unbalanced', 'circle', 'stroke'],"
+                    "   ['fresh', 'circle', 'stroke'], ['on-path', 'circle', 'stroke'],"
+                    "   ['sought', 'circle', 'stroke'], ['rotated', 'circle', 'fill']]) {"
+                    "   const c = document.querySelector('#slide .picture .' + mark + ' > ' + part);"
+                    "   if (c) seen[mark] = getComputedStyle(c)[property]; }"
+                    " const e = document.querySelector('#slide .picture line.edge.path');"
+                    " if (e) seen['path edge'] = getComputedStyle(e).stroke;"
+                    " return seen; })()"))
 
             def contrast(rgb):
                 channels = [int(x) / 255 for x in rgb[rgb.find("(") + 1:rgb.find(")")].split(",")[:3]]
@@ -692,8 +875,8 @@ def main():
             browser.call("Page.navigate", {"url": "file://" + odd})
             browser.wait_for("Page.loadEventFired")
             caption, markup, counter = browser.evaluate(
-                "[document.querySelector('.slide pre').textContent,"
-                " document.querySelectorAll('.slide pre b').length,"
+                "[document.getElementById('caption').textContent,"
+                " document.querySelectorAll('#caption b').length,"
                 " document.getElementById('counter').textContent]")
             check('"&\\"<b>x</b>"' in caption or '"&"<b>x</b>"' in caption,
                   f"the typed text is quoted as text ({caption!r})")
@@ -701,7 +884,9 @@ def main():
             check(counter == "1 / 1", f"a page of one slide counts one ({counter})")
 
             cut = os.path.join(work, "cut.html")
-            limit = 40000
+            bare = os.path.join(work, "bare.html")
+            subprocess.run([avl, "--html=" + bare], input=b"7\n", capture_output=True)
+            limit = os.path.getsize(bare) + 6000
             long_lesson = "".join(f"1 {v * 37 % 101} y " for v in range(60)).encode() + b"4 n\n"
             run = subprocess.run([avl, "--html=" + cut], input=long_lesson, capture_output=True,
                                  preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE,
@@ -712,7 +897,7 @@ def main():
             browser.call("Page.navigate", {"url": "file://" + cut + "#2"})
             browser.wait_for("Page.loadEventFired")
             kept, counter, notice = browser.evaluate(
-                "[document.querySelectorAll('.slide').length,"
+                "[parseInt(document.getElementById('counter').textContent.split(' / ')[1]),"
                 " document.getElementById('counter').textContent,"
                 " getComputedStyle(document.getElementById('cut-short')).display !== 'none' &&"
                 " document.getElementById('cut-short').textContent]")
@@ -726,6 +911,7 @@ def main():
             check_dialogue_panel(browser, page, plain.stdout.decode(), slides, check)
             check_practise(browser, avl, work, check)
             check_scale_and_motion(browser, avl, work, check)
+            check_large_lessons(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]

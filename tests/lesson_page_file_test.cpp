@@ -158,7 +158,7 @@ TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouches
     bare = static_cast<long>(read_file(scratch.path + "/bare.html").size());
     ASSERT_GT(bare, 1000);
   }
-  for (const long limit : {bare + 8000, bare + 40000}) {
+  for (const long limit : {bare + 3000, bare + 9000}) {
     SCOPED_TRACE(limit);
     const ScratchDirectory scratch;
     const std::string page = scratch.path + "/lesson.html";
@@ -171,12 +171,12 @@ TEST(LessonPageFile, APageThatCannotBeWrittenWholeEndsEarlySaysSoAndNeverTouches
     const std::string html = read_file(page);
     EXPECT_LE(html.size(), size_t(limit));
     EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
-    const size_t slides = count_of(html, "<section class=\"slide\"");
+    const size_t slides = count_of(html, "\n{\"s\":");
     ASSERT_GT(slides, 0u);
-    EXPECT_NE(html.find("id=\"slide-" + std::to_string(slides) + "\""), std::string::npos);
+    EXPECT_NE(html.find("\n{\"s\":" + std::to_string(slides) + ","), std::string::npos);
     EXPECT_NE(html.find("This page stops after slide " + std::to_string(slides) + "</b>"),
               std::string::npos);
-    EXPECT_NE(html.find("<h2>Legend</h2>"), std::string::npos);
+    EXPECT_NE(html.find(">Legend</h2>"), std::string::npos);
     EXPECT_EQ(run.err, "avl: the lesson page '" + page + "' stops after slide " +
                            std::to_string(slides) + ": File too large; the dialogue goes on\n");
   }
@@ -255,7 +255,7 @@ TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
                                 c.name + " $!; wait $!; echo $?; rm in");
     EXPECT_EQ(run.out, std::to_string(128 + c.number) + "\n");
     const std::string html = read_file(scratch.path + "/page.html");
-    EXPECT_NE(html.find("id=\"slide-2\""), std::string::npos);
+    EXPECT_NE(html.find("\n{\"s\":2,"), std::string::npos);
     EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"page.html"});
   }
 }

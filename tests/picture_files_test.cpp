@@ -328,7 +328,7 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
     const std::string html = read_file(page);
     if (c.size_limit == 0) {
       EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
-      EXPECT_NE(html.find("id=\"slide-2\""), std::string::npos);
+      EXPECT_NE(html.find("\n{\"s\":2,"), std::string::npos);
     } else {
       EXPECT_LE(html.size(), size_t(c.size_limit));
     }

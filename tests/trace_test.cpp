@@ -923,9 +923,8 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   picture.colour = true;
   const std::string blue = kBlueText, green = kGreenText, magenta = kMagentaText, off = kPlainText;
   // The same columns: the colours take none.
-  EXPECT_EQ(draw_top_down(picture, 80), "   " + blue + ">2[0]" + off + "\n  /     \\\n" +
-                                            magenta + "=1[0]" + off + " " + green + "*3[0]" + off +
-                                            "\n");
+  EXPECT_EQ(draw_top_down(picture, 80), "   " + blue + ">2[0]" + off + "\n  /     \\\n" + magenta +
+                                            "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
   EXPECT_EQ(draw_sideways(picture), blue + ">2[0]" + off + "\n+-L " + magenta + "=1[0]" + off +
                                         "\n`-R " + green + "*3[0]" + off + "\n");
   // Out of balance, in red, unless the balance is hidden; and a node a

@@ -7,7 +7,7 @@
 "use strict";
 
 var LessonModel = (function () {
-  // A node's flags, as the records carry them.
+  // A node's flags, as the records carry them: [id, flags, id, flags...].
   var UNBALANCED = 1, FRESH = 2, SOUGHT = 4, ROTATED = 8, ON_PATH = 16;
   var MARKS = [[UNBALANCED, "!"], [FRESH, "*"], [SOUGHT, "="], [ROTATED, "^"], [ON_PATH, ">"]];
 
@@ -47,7 +47,8 @@ var LessonModel = (function () {
   // depth, parent and marks, from the shape and the step's flags and visits.
   function treeOf(shape, flags, visits, hideBalance) {
     var marks = new Map(), visitOf = new Map();
-    (flags || []).forEach(function (f) { marks.set(f[0], f[1]); });
+    flags = flags || [];
+    for (var k = 0; k + 1 < flags.length; k += 2) marks.set(flags[k], flags[k + 1]);
     (visits || []).forEach(function (id, i) { visitOf.set(id, i + 1); });
     var nodes = [], levels = 0;
     var pending = shape.root ? [[shape.root, -1, 0, 0]] : [];
@@ -86,7 +87,7 @@ var LessonModel = (function () {
     }
     t.nodes.forEach(function (n) {
       change.c.push([n.id, n.value, n.bf, levels.get(n.id), n.left || 0, n.right || 0, 0]);
-      if (n.mark) flags.push([n.id, flagsOfMark(n.mark)]);
+      if (n.mark) flags.push(n.id, flagsOfMark(n.mark));
       if (n.visit) visits[n.visit - 1] = n.id;
     });
     return { change: change, flags: flags, visits: visits.filter(function (v) { return v; }) };
@@ -97,21 +98,25 @@ var LessonModel = (function () {
   // opening the page reads each record once and keeps no tree per step.
   function Lesson() {
     this.steps = [];
+    this.said = [];  // the questions' strings, in the order first said
+    this.known = new Set();
     this.exchanges = [];
     this.kept = [];  // [step index, shape] every kKeepEvery steps
     this.cursor = { at: -1, shape: emptyShape() };
     this.maxLevels = 0;
   }
   var kKeepEvery = 32;
+  var SAID_KEPT = 64;  // the strings the records name by number, as page_records.h says
   // Adds one record (a page record, or a --trace=json record); returns the
   // step added, or null for an exchange or a record of no step.
   Lesson.prototype.add = function (record) {
     if (record.x !== undefined) { this.exchanges.push(record); return null; }
     var step;
     if (record.s !== undefined) {
+      this.readQuestions(record.q || []);
       step = { number: record.s, pass: record.p, kind: record.k, operation: record.o || "",
                narration: record.n || [], summary: record.sum || "", drawn: record.t !== undefined,
-               change: record.t || null, flags: record.f || [], visits: record.v || [],
+               change: record.t || null, whole: record.w === 1, flags: record.f || [], visits: record.v || [],
                levels: record.l || 0, questions: record.q || [] };
     } else if (typeof record.step === "number") {
       var op = record.operation + (record.value !== undefined ? " " + record.value : "");
@@ -134,6 +139,32 @@ var LessonModel = (function () {
     this.steps.push(step);
     this.maxLevels = Math.max(this.maxLevels, step.levels);
     return step;
+  };
+  // A question's prompt, hint, notes, right answer and reason are strings
+  // the first time they are said, and then the number of the string; its
+  // fields at their defaults are left out.
+  Lesson.prototype.readQuestions = function (questions) {
+    var said = this.said, known = this.known;
+    questions.forEach(function (q) {
+      function read(text) {
+        if (typeof text === "number") return said[text];
+        if (!known.has(text) && said.length < SAID_KEPT) {
+          known.add(text);
+          said.push(text);
+        }
+        return text;
+      }
+      // In the order the records say them.
+      q.pr = read(q.pr);
+      q.h = read(q.h);
+      if (q.nt) q.nt = q.nt.map(read);
+      q.ra = read(q.ra);
+      q.w = read(q.w);
+      q.none = q.none || 0;
+      q.r = q.r || [];
+      q.c = q.c || "";
+      q.sq = q.sq || [];
+    });
   };
   function shapeAfter(shape, change) {
     var next = copyShape(shape);
@@ -222,7 +253,7 @@ var LessonModel = (function () {
   // The layout: a node's place is its path from the root, the root in the
   // middle and each level halving the room of the one above, so that a node
   // that keeps its path keeps its place. Sizes in the drawing's units.
-  var CELL = 56, RADIUS = 26, MARGIN = 32, ROW = 76;
+  var CELL = 56, RADIUS = 26, MARGIN = 30, ROW = 76;
   function layout(tree, levels, row) {
     levels = Math.max(levels, tree.levels, 1);
     row = row || ROW;
@@ -232,6 +263,60 @@ var LessonModel = (function () {
       return { x: Math.round(MARGIN + (n.place + 0.5) * width), y: MARGIN + n.depth * row };
     });
     return { at: at, width: room + 2 * MARGIN, height: 2 * MARGIN + (levels - 1) * row,
+             levels: levels, row: row };
+  }
+
+  // The layout for a narrow window: each subtree packed as close to its
+  // sibling as their nodes allow on every level, its parent centred over
+  // the two, so that a tree takes the width its widest levels need rather
+  // than room for every place. A node's place then moves as the tree around
+  // it changes.
+  function compactLayout(tree, levels, row) {
+    levels = Math.max(levels, tree.levels, 1);
+    row = row || ROW;
+    var offset = new Array(tree.nodes.length).fill(0);
+    // Returns the subtree's contour: per level, the leftmost and rightmost
+    // centre, from the subtree root's.
+    function place(i) {
+      var n = tree.nodes[i];
+      var l = n.left >= 0 ? place(n.left) : null, r = n.right >= 0 ? place(n.right) : null;
+      var mine = [[0, 0]];
+      if (l === null && r === null) return mine;
+      var toLeft = 0, toRight = 0;
+      if (l !== null && r !== null) {
+        var apart = CELL;
+        for (var k = 0; k < l.length && k < r.length; k++) apart = Math.max(apart, l[k][1] - r[k][0] + CELL);
+        toLeft = apart / 2;
+        toRight = apart / 2;
+      } else if (l !== null) {
+        toLeft = CELL / 2;
+      } else {
+        toRight = CELL / 2;
+      }
+      if (l !== null) offset[n.left] = -toLeft;
+      if (r !== null) offset[n.right] = toRight;
+      var depth = Math.max(l ? l.length : 0, r ? r.length : 0);
+      for (var d = 0; d < depth; d++) {
+        var lo = Infinity, hi = -Infinity;
+        if (l !== null && d < l.length) { lo = Math.min(lo, l[d][0] - toLeft); hi = Math.max(hi, l[d][1] - toLeft); }
+        if (r !== null && d < r.length) { lo = Math.min(lo, r[d][0] + toRight); hi = Math.max(hi, r[d][1] + toRight); }
+        mine.push([lo, hi]);
+      }
+      return mine;
+    }
+    var x = new Array(tree.nodes.length);
+    if (tree.nodes.length > 0) place(0);
+    var least = 0, most = 0;
+    tree.nodes.forEach(function (n, i) {  // parents come before their children
+      x[i] = n.parent < 0 ? 0 : x[n.parent] + offset[i];
+      least = Math.min(least, x[i]);
+      most = Math.max(most, x[i]);
+    });
+    var margin = MARGIN + 14;  // room for a traversal's numbers beside the outer nodes
+    var at = tree.nodes.map(function (n, i) {
+      return { x: Math.round(margin + x[i] - least), y: MARGIN + n.depth * row };
+    });
+    return { at: at, width: most - least + 2 * margin, height: 2 * MARGIN + (levels - 1) * row,
              levels: levels, row: row };
   }
 
@@ -264,6 +349,21 @@ var LessonModel = (function () {
     var box = { x: x0 - pad, y: y0 - pad, w: x1 - x0 + 2 * pad, h: y1 - y0 + 2 * pad };
     if (box.w < least) { box.x -= (least - box.w) / 2; box.w = least; }
     return box;
+  }
+
+  // Returns the place of the node a slide is about: the fresh node, else
+  // the one out of balance, the one sought, the first one turned, the end
+  // of the path, or the root.
+  function focusNode(tree) {
+    var order = [FRESH, UNBALANCED, SOUGHT, ROTATED];
+    for (var k = 0; k < order.length; k++) {
+      for (var i = 0; i < tree.nodes.length; i++) {
+        if (tree.nodes[i].flags & order[k]) return i;
+      }
+    }
+    var last = 0;
+    tree.nodes.forEach(function (n, i) { if (n.flags & ON_PATH) last = i; });
+    return last;
   }
 
   // The tree in words, for a listener: the root, then each node with its
@@ -401,6 +501,7 @@ var LessonModel = (function () {
   }
 
   return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout,
+           compactLayout: compactLayout, focusNode: focusNode,
            focusBox: focusBox, treeInWords: treeInWords, markOf: markOf, wordsOf: wordsOf,
            caseNamed: caseNamed, nodeNamed: nodeNamed, readable: readable, judge: judge,
            emptyShape: emptyShape, CELL: CELL, RADIUS: RADIUS, ROW: ROW,

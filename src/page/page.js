@@ -39,13 +39,17 @@ document.addEventListener("DOMContentLoaded", function () {
   }
 
   // The drawing's rows are stretched on a tall, narrow window, so that the
-  // tree takes its height.
-  function rowFor(box, levels) {
-    var r = box.getBoundingClientRect();
-    if (r.width <= 0 || r.height <= 0 || levels <= 1) return M.ROW;
-    var width = M.CELL * Math.pow(2, levels - 1) + 64;
-    var wanted = (r.height / r.width) * width;
-    return Math.max(M.ROW, Math.min(170, (wanted - 64) / (levels - 1)));
+  // tree takes its height; from the window's size alone, so that every
+  // slide of a size draws its rows alike.
+  function rowFor(width, levels) {
+    if (levels <= 1 || !narrow.matches) return M.ROW;
+    var wanted = (0.5 * window.innerHeight / Math.max(1, window.innerWidth - 32)) * width;
+    return Math.max(M.ROW, Math.min(170, (wanted - 60) / (levels - 1)));
+  }
+  function placedFor(tree, levels) {
+    var placed = narrow.matches ? M.compactLayout(tree, levels, M.ROW) : M.layout(tree, levels, M.ROW);
+    var row = rowFor(placed.width, placed.levels);
+    return row === M.ROW ? placed : narrow.matches ? M.compactLayout(tree, levels, row) : M.layout(tree, levels, row);
   }
 
   // Returns the tree as an <svg>: every node a group placed by a translate(),
@@ -78,7 +82,7 @@ document.addEventListener("DOMContentLoaded", function () {
       var g = '<g class="' + c + '" data-id="' + n.id + '" data-value="' + n.value + '" data-bf="' + bf +
               '" transform="translate(' + at.x + " " + at.y + ')"><circle class="outer" r="' + M.RADIUS + '"/>';
       if (n.mark === "*" || n.mark === "=") g += '<circle class="inner" r="' + (M.RADIUS - 5) + '"/>';
-      g += '<text y="1" class="value">' + n.value + '</text><text y="18" class="bf">' + bf + "</text>";
+      g += '<text y="2" class="value">' + n.value + '</text><text y="20" class="bf">' + bf + "</text>";
       if (n.visit) g += '<text x="' + (-M.RADIUS - 2) + '" y="' + (-M.RADIUS + 2) + '" class="visit">' + n.visit + "</text>";
       parts.push(g + "</g>");
     });
@@ -94,30 +98,32 @@ document.addEventListener("DOMContentLoaded", function () {
   var shown = null;   // {svg, tree, placed, base} of the slide shown
   function legibleWhole(box, placed) {
     var r = box.getBoundingClientRect();
+    if (r.width <= 0 || r.height <= 0) return true;  // not laid out: nothing to follow
     var scale = Math.min(r.width / placed.width, r.height / placed.height);
     return scale * 22 >= 18;
   }
-  function autoBox(view) {
+  function autoBox(view, element) {
     var base = { x: 0, y: 0, w: view.placed.width, h: view.placed.height };
-    if (!following || legibleWhole(picture, view.placed)) return base;
-    var r = picture.getBoundingClientRect();
+    if (!following || legibleWhole(element, view.placed)) return base;
+    var r = element.getBoundingClientRect();
     var least = r.width > 0 ? Math.min(base.w, r.width / 1.2) : 0;
     var box = M.focusBox(view.tree, view.placed, least);
     if (box === null) return base;
-    // Never so small that labels pass 3 times their size, nor larger than
-    // the labels allow to read at 12 px and more.
-    var most = r.width > 0 ? Math.max(least, r.width / (14 / 22)) : box.w;
+    // Never wider than lets the values read at 16 px: then the box is
+    // about the node the operation is about, the first of the fresh node,
+    // the one out of balance, the one sought and the ones turned.
+    var most = r.width > 0 ? Math.max(least, r.width * 24 / 16) : box.w;
     if (box.w > most) {
-      var first = view.tree.nodes.findIndex(function (n) { return n.flags & (M.UNBALANCED | M.FRESH | M.SOUGHT | M.ROTATED); });
-      var at = view.placed.at[first >= 0 ? first : 0];
-      box = { x: at.x - most / 2, y: Math.max(0, at.y - (r.height / r.width) * most / 3), w: most, h: (r.height / r.width) * most };
+      var at = view.placed.at[M.focusNode(view.tree)];
+      var h = (r.height / r.width) * most;
+      box = { x: at.x - most / 2, y: Math.max(0, at.y - h / 3), w: most, h: h };
     }
     return box;
   }
   function applyView() {
     if (shown === null) return;
     var v = manual !== null && manual.levels === shown.placed.levels ? manual : null;
-    if (v === null) { manual = null; v = autoBox(shown); }
+    if (v === null) { manual = null; v = autoBox(shown, picture); }
     shown.svg.setAttribute("viewBox", v.x + " " + v.y + " " + v.w + " " + v.h);
     wholeButton.setAttribute("aria-pressed", following ? "false" : "true");
   }
@@ -170,7 +176,7 @@ document.addEventListener("DOMContentLoaded", function () {
       return null;
     }
     var levels = Math.max(frames[index], tree.levels);
-    var placed = M.layout(tree, levels, rowFor(box, levels));
+    var placed = placedFor(tree, levels);
     var svg = drawSvg(tree, placed, "the tree of " + titleOf(steps[index]));
     box.appendChild(svg);
     return { svg: svg, tree: tree, placed: placed };
@@ -359,15 +365,14 @@ document.addEventListener("DOMContentLoaded", function () {
     cardAnswer.hidden = false;
     cardGoOn.hidden = true;
     card.dataset.kind = q.k;
+    card.dataset.at = index + ":" + qi;
     var tree = lesson.questionTree(index, q);
     var view = tree !== null ? drawInto(cardPicture, index, tree) : null;
     if (tree === null) cardPicture.textContent = "";
     cardWords.textContent = tree !== null ? M.treeInWords(tree) : "";
     if (view !== null) {
-      view.svg.setAttribute("viewBox", (function () {
-        var b = autoBoxFor(cardPicture, view);
-        return b.x + " " + b.y + " " + b.w + " " + b.h;
-      })());
+      var b = autoBox(view, cardPicture);
+      view.svg.setAttribute("viewBox", b.x + " " + b.y + " " + b.w + " " + b.h);
       var nodes = view.svg.querySelectorAll("g.node");
       if (q.k !== "case") {
         nodes.forEach(function (g, i) {
@@ -389,13 +394,6 @@ document.addEventListener("DOMContentLoaded", function () {
       cardChoices.appendChild(button);
     });
     cardInput.focus();
-  }
-  function autoBoxFor(box, view) {
-    var saved = shown;
-    shown = view;
-    var b = autoBox(view);
-    shown = saved;
-    return b;
   }
   // A node of the card's tree answers, clicked, tapped or taken with Enter;
   // a traversal's nodes are taken one by one.
@@ -503,6 +501,7 @@ document.addEventListener("DOMContentLoaded", function () {
     fillCaption(cardCaption, []);
     cardPrompt.textContent = scoreText();
     card.dataset.kind = "score";
+    delete card.dataset.at;
     cardSaid.className = "said";
     cardSaid.textContent = scoreText() + ": " + showScore();
     cardPicture.textContent = "";
@@ -622,6 +621,13 @@ document.addEventListener("DOMContentLoaded", function () {
     // A question's card takes the keys, but for Escape, which closes it.
     if (!card.hidden) {
       if (e.key === "Escape") { endAsking(); return; }
+      // Enter on "continue" goes on at once, so that the key's press does not
+      // reach the next question's box and answer it.
+      if (e.key === "Enter" && asking !== null && asking.judged && e.target === cardGoOn) {
+        e.preventDefault();
+        goOn();
+        return;
+      }
       if (e.key === "Enter" && asking !== null && e.target.tagName !== "BUTTON") {
         e.preventDefault();
         if (asking.judged) { goOn(); } else { answer(); }

@@ -3,37 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
+#include "json_escape.h"
 
-// Returns the length of the UTF-8 character at `text[at]`, or 0 when the
-// bytes there are not one.
-size_t character_length(const std::string& text, size_t at) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char c = byte(at);
-  size_t length = 0;
-  uint32_t least = 0;
-  if (c < 0x80) return 1;
-  if ((c & 0xE0) == 0xC0) {
-    length = 2;
-    least = 0x80;
-  } else if ((c & 0xF0) == 0xE0) {
-    length = 3;
-    least = 0x800;
-  } else if ((c & 0xF8) == 0xF0) {
-    length = 4;
-    least = 0x10000;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  uint32_t code = c & (0x7F >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return code < least || code > 0x10FFFF || surrogate ? 0 : length;
-}
+namespace {
 
 void append_list(std::string* out, const std::vector<int32_t>& values) {
   *out += '[';
@@ -105,34 +77,26 @@ const char* shows_of(const Question& q) {
 }  // namespace
 
 std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  out.reserve(text.size() + 2);
-  static const char kHex[] = "0123456789abcdef";
-  for (size_t at = 0; at < text.size();) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
-    const size_t length = character_length(text, at);
-    if (length == 0) {
-      out += "\\ufffd";
-      ++at;
-      continue;
+  // The escapes never hold these three, so they are replaced after.
+  const std::string quoted = json_quoted(text);
+  std::string out;
+  out.reserve(quoted.size());
+  for (const char c : quoted) {
+    switch (c) {
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
     }
-    if (length > 1) {
-      out.append(text, at, length);
-    } else if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c == '\n') {
-      out += "\\n";
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7F) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-    at += length;
   }
-  return out + "\"";
+  return out;
 }
 
 void PageRecords::append_change(const StepTree& tree, std::unordered_map<int, Shown>* from,

@@ -70,8 +70,9 @@ class PageRecords {
   int root_ = 0;
 };
 
-// Returns `text` as a JSON string: quoted, escaped, bytes that are not UTF-8
-// replaced, and <, > and & written as \u escapes.
+// Returns `text` as a JSON string, as json_escape.h writes it, with <, >
+// and & written as \u escapes too, so that no text ends the page's element
+// the records are in.
 std::string json_string(const std::string& text);
 
 #endif  // PAGE_RECORDS_H_

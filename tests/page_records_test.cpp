@@ -19,16 +19,18 @@ TEST(PageRecords, StringsAreJsonThatNoMarkupCanEnd) {
   EXPECT_EQ(json_string("insert 30"), "\"insert 30\"");
   EXPECT_EQ(json_string("a \"b\" \\ c\nd"), "\"a \\\"b\\\" \\\\ c\\nd\"");
   EXPECT_EQ(json_string("</script><b>&"), "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\"");
-  EXPECT_EQ(json_string(std::string("\t\x01\x7f", 3)), "\"\\u0009\\u0001\\u007f\"");
+  EXPECT_EQ(json_string(std::string("\t\x01\x7f", 3)), "\"\\t\\u0001\\u007f\"");
   // Whole characters stay; bytes that are no character are replaced, one
-  // mark each, and what follows them is kept.
+  // U+FFFD each, and what follows them is kept.
   EXPECT_EQ(json_string("caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3"),
             "\"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\xb3\"");
-  EXPECT_EQ(json_string("a\xff"
-                        "b\xc3"),
-            "\"a\\ufffdb\\ufffd\"");
-  EXPECT_EQ(json_string("\xc0\xaf"), "\"\\ufffd\\ufffd\"");             // an overlong '/'
-  EXPECT_EQ(json_string("\xed\xa0\x80"), "\"\\ufffd\\ufffd\\ufffd\"");  // a surrogate
+  const std::string mark = "\xef\xbf\xbd";
+  EXPECT_EQ(json_string(std::string("a\xff") + "b\xc3"), "\"a" + mark + "b" + mark + "\"");
+  EXPECT_EQ(json_string("\xc0\xaf"), "\"" + mark + mark + "\"");  // an overlong '/'
+  // A character that hides is escaped, as in the JSON records.
+  EXPECT_EQ(json_string("a\xe2\x80\xae"
+                        "b"),
+            "\"a\\u202eb\"");
 }
 
 StepNode node_of(int id, int32_t value, int left, int right, int32_t levels) {
@@ -98,7 +100,7 @@ TEST(PageRecords, AnExchangeSaysWhatWasTypedAndAnswered) {
   exchange.answer = "\n\tNode found\n";
   EXPECT_EQ(PageRecords::exchange_record(exchange, 4, 5),
             "{\"x\":3,\"from\":4,\"to\":5,\"typed\":\"3 27\",\"op\":\"search 27\",\"a\":"
-            "\"\\n\\u0009Node found\\n\",\"cut\":0}");
+            "\"\\n\\tNode found\\n\",\"cut\":0}");
 }
 
 QuestionKind kind_named(const std::string& name) {

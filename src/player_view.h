@@ -22,7 +22,11 @@ class PlayerView : public LessonView {
   std::string failure() const override { return ""; }  // it stops in silence
 
  private:
+  // Draws the step being paused on again, heights shown or hidden (h).
+  static std::string redrawn(void* self);
+
   StepPlayer* player_;
+  const LessonStep* paused_ = nullptr;  // while paused on it
   StreamView* stream_;
 };
 

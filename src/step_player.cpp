@@ -44,7 +44,8 @@ void StepPlayer::show_again(const Shown& shown) const {
   write_whole(tty_, text.data(), text.size());
 }
 
-void StepPlayer::after_picture(int step, const std::string& page) noexcept {
+void StepPlayer::after_picture(int step, const std::string& page, Redraw redraw,
+                               void* context) noexcept {
   if (!active()) return;
   try {
     history_.push_back({step, page});
@@ -79,6 +80,13 @@ void StepPlayer::after_picture(int step, const std::string& page) noexcept {
         case Key::play:
           playing_ = true;
           return;
+        case Key::heights:
+          // The newest picture only: those before stay as they were drawn.
+          if (redraw != nullptr && !again) {
+            const std::string drawn = redraw(context);
+            write_whole(tty_, drawn.data(), drawn.size());
+          }
+          break;
         case Key::other:
         case Key::timeout:
           break;

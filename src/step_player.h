@@ -4,8 +4,9 @@
 // the picture before again, marked as a repeat, as far back as the last
 // kHistory pictures; going on from a repeat returns picture by picture to
 // the newest; p plays the lesson on its own, a picture every kPlayMs, until
-// any key; q runs the lesson to its end without pausing. These are the
-// lesson page's keys too. Ctrl-C ends the program as ever.
+// any key; h draws each node's height beside its factor, from the picture
+// shown on, or no more; q runs the lesson to its end without pausing. These
+// are the lesson page's keys too. Ctrl-C ends the program as ever.
 //
 // When standard input is the terminal itself the person's own answers pace
 // the dialogue, and it never pauses.
@@ -35,9 +36,15 @@ class StepPlayer {
   // Returns true while it pauses after pictures.
   bool active() const { return tty_ >= 0 && !input_is_tty_ && !stopped_; }
 
+  // Returns the picture just shown drawn again with each node's height
+  // shown, or hidden again (the h key), for the pictures from then on too.
+  using Redraw = std::string (*)(void* context);
+
   // Waits after picture `step`, whose narration and drawing `page` were just
-  // written, until the learner goes on. Never throws.
-  void after_picture(int step, const std::string& page) noexcept;
+  // written, until the learner goes on; h draws it again by `redraw`, when
+  // given. Never throws.
+  void after_picture(int step, const std::string& page, Redraw redraw = nullptr,
+                     void* context = nullptr) noexcept;
 
  private:
   struct Shown {

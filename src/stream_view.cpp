@@ -72,15 +72,19 @@ bool StreamView::show(const LessonStep& step) {
     picture.show_height = show_height_;
     block_ += draw_dot(picture, "step " + std::to_string(step.number), step.caption);
   } else {
-    Picture picture = *step.picture;
-    picture.tags = nullptr;
-    picture.colour = colour_;
-    picture.show_height = show_height_;
-    const std::string text = draw_top_down(picture, width_);
-    // A blank line ends each picture, so that one stands apart from the next.
-    block_ += (text.empty() ? draw_sideways(picture) : text) + "\n";
+    block_ += drawing(step);
   }
   return true;
+}
+
+std::string StreamView::drawing(const LessonStep& step) const {
+  Picture picture = *step.picture;
+  picture.tags = nullptr;
+  picture.colour = colour_;
+  picture.show_height = show_height_;
+  const std::string text = draw_top_down(picture, width_);
+  // A blank line ends each picture, so that one stands apart from the next.
+  return (text.empty() ? draw_sideways(picture) : text) + "\n";
 }
 
 void StreamView::send() {

@@ -29,6 +29,10 @@ class StreamView : public LessonView {
   void set_heading(const LessonHeading& heading) { heading_ = heading; }
   // Draws each node's height beside its balance factor (--show=height).
   void set_show_height(bool on) { show_height_ = on; }
+  bool show_height() const { return show_height_; }
+  // Returns the step's picture as the text stream draws it, a blank line
+  // after it.
+  std::string drawing(const LessonStep& step) const;
   // Shows nothing on the stream: only the other views show the lesson.
   void set_quiet(bool on) { quiet_ = on; }
 

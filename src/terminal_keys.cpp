@@ -176,6 +176,8 @@ Key read_key(int tty, std::string_view prompt, int wait_ms) {
       key = Key::back;
     } else if (c == 'p' || c == 'P') {
       key = Key::play;
+    } else if (c == 'h' || c == 'H') {
+      key = Key::heights;
     } else if (c == 'q' || c == 'Q' || c == 0x04) {
       key = Key::quit;
     } else if (c == 0x1b && next_byte(tty) == '[') {

@@ -20,6 +20,7 @@ enum class Key {
   next,     // Enter, Space, n, the right arrow, Page Down
   back,     // b, the left arrow, Page Up
   play,     // p
+  heights,  // h
   quit,     // q, or Ctrl-D
   closed,   // the terminal is gone or failed
   other,    // any other key, when one was awaited for a while only

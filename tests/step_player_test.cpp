@@ -1069,3 +1069,33 @@ TEST(StepPlayerAndQuiz, ADrillIsPlayedAndQuizzedAsAPipedLessonIs) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StepPlayer, HShowsEachNodesHeightFromThePictureShownOnAndHidesItAgain) {
+  LessonOnTerminal run("1 3 y 1 1 y 1 2 y 7");
+  // Reads on until the terminal has shown `text` (then the prompt once more).
+  const auto await_shown = [&](const std::string& text, const std::string& then) {
+    for (int i = 0; i < 50 && run.seen().find(text) == std::string::npos; ++i) {
+      run.await(text, 100);
+    }
+    return run.seen().find(text) != std::string::npos && run.await(then);
+  };
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("h");
+  // The same picture drawn again, and the same pause.
+  ASSERT_TRUE(await_shown("-- step 1, heights shown --\n*3[0,h1]\n\n", prompt(1))) << run.seen();
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(2)));
+  EXPECT_NE(run.seen().find(">3[+1,h2]"), std::string::npos) << run.seen();  // and on
+  run.type("H");
+  ASSERT_TRUE(await_shown("-- step 2, heights hidden --\n   >3[+1]\n", prompt(2))) << run.seen();
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(3)));
+  const std::string& seen = run.seen();
+  EXPECT_EQ(seen.find(",h", seen.rfind("heights hidden")), std::string::npos) << seen;
+  run.type("q");
+  EXPECT_EQ(run.finish(), 1);
+}
+
+}  // namespace

@@ -297,12 +297,16 @@ def check_dialogue_panel(browser, page, dialogue, slides, check):
         seen.append(at_slide(browser, n,
             "(() => { const p = document.getElementById('dialogue');"
             " const box = p.getBoundingClientRect();"
+            " const tree = document.getElementById('picture').getBoundingClientRect();"
             " return [getComputedStyle(p).display !== 'none' && box.width > 100"
-            "         && p.closest('.slide.current') !== null,"
+            "         && p.closest('.slide.current') !== null"
+            "         && (box.bottom <= tree.top || box.top >= tree.bottom || box.right <= tree.left"
+            "             || box.left >= tree.right),"
             "  Array.from(p.querySelectorAll('.exchange')).filter(x => !x.hidden).map(x =>"
             "   [x.querySelector('kbd').textContent, Array.from(x.querySelectorAll('samp'))"
             "    .filter(a => !a.hidden).map(a => a.textContent).join('')])]; })()"))
-    check(all(shown for shown, _ in seen), "the dialogue panel is shown beside every slide's caption")
+    check(all(shown for shown, _ in seen),
+          "the dialogue panel is shown beside every slide's caption, never over the tree")
     # The answers shown grow with the slides, and each is the dialogue's own.
     counts = [len(items) for _, items in seen]
     check(counts == sorted(counts) and counts[0] >= 1, f"the exchanges shown grow slide by slide")
@@ -723,6 +727,129 @@ def check_large_lessons(browser, avl, work, check):
           "its last slide opens")
 
 
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page", "node_modules", "axe-core",
+                   "axe.min.js")
+
+
+def axe_violations(browser):
+    """Runs axe-core inside the page shown; returns its violations, each
+    [rule, impact, how many nodes, the first node]."""
+    browser.evaluate(open(AXE, encoding="utf-8").read())
+    found = browser.evaluate_async(
+        "axe.run(document).then(r => JSON.stringify(r.violations.map(v =>"
+        " [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ')])))")
+    return json.loads(found)
+
+
+def check_accessibility(browser, avl, work, page, check):
+    """The page as a student with a screen reader or only a keyboard, and a
+    school checking it against WCAG 2.1 AA, meet it: no axe-core violation in
+    any state; the tree in words for each slide; every control reached by
+    Tab with a visible focus ring; the page at 200% zoom and 320 px wide."""
+    if not os.path.exists(AXE):
+        check(False, f"axe-core is installed ({AXE}; packaging/install-prerequisites test installs it)")
+        return
+    quiz = os.path.join(work, "quiz.html")
+    states = [
+        (page, 1280, 720, "#5", [], "a slide at 1280 x 720"),
+        (page, 390, 844, "#5", [], "a slide at 390 x 844"),
+        (quiz, 1280, 720, "#5", ["practise", "next"], "practise with a question open"),
+        (quiz, 390, 844, "#5", ["practise", "next"], "practise on a phone"),
+        (page, 1280, 720, "#9", ["legend-button"], "the legend open"),
+        (page, 390, 844, "#9", ["dialogue-button"], "the dialogue open on a phone"),
+    ]
+    for path, width, height, fragment, clicks, what in states:
+        open_page(browser, path, width, height, fragment)
+        for button in clicks:
+            browser.click(f"document.getElementById('{button}')")
+        if clicks[:1] == ["practise"]:
+            check(browser.evaluate("!document.getElementById('practise-card').hidden"),
+                  f"{what}: a question is open")
+        found = axe_violations(browser)
+        check(found == [], f"axe-core finds no violation: {what} ({found})")
+    print(f"axe-core {browser.evaluate('axe.version')}: {len(states)} states of the page audited")
+
+    # The tree in words, against the slide's own record.
+    open_page(browser, page, 1280, 720, "#1")
+    records = [json.loads(line) for line in records_of(page) if line.startswith('{"s"')]
+    for n in (1, 5, 9, len(records)):
+        words, values = at_slide(browser, n,
+            "[document.getElementById('tree-words').textContent,"
+            " Array.from(document.querySelectorAll('#slide g.node')).map(g => [g.dataset.value, g.dataset.bf])]")
+        described = browser.evaluate("document.querySelector('#slide svg').getAttribute('aria-describedby')")
+        check(described == "tree-words", f"slide {n}'s picture is described by the tree in words")
+        check(words.startswith(f"The tree holds {len(values)} value") and
+              (not values or f"its root is {values[0][0]}." in words),
+              f"slide {n}'s words say the tree's size and root ({words[:80]!r})")
+        for value, bf in values:
+            check(f"{value}, balance factor {bf}" in words, f"slide {n}'s words name {value} with its factor {bf}")
+    # Going on announces the caption, politely, and not the tree.
+    live = browser.evaluate("[document.getElementById('caption').getAttribute('aria-live'),"
+                            " document.getElementById('tree-words').closest('[aria-live]') === null]")
+    check(live == ["polite", True], f"the caption is a polite live region, the tree is not ({live})")
+
+    # Every control by Tab, in order, each with a focus ring at 3:1.
+    open_page(browser, page, 1280, 720, "#3")
+    reached, rings = [], []
+    for _ in range(30):
+        browser.key("Tab", 9)
+        focused = browser.evaluate(
+            "(() => { const e = document.activeElement; if (!e || e === document.body) return null;"
+            " const s = getComputedStyle(e);"
+            " return [e.id || e.tagName, s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor]; })()")
+        if focused is None:
+            break
+        if focused[0] in reached:
+            break
+        reached.append(focused[0])
+        rings.append(focused)
+    wanted = ["first", "back", "next", "last", "play", "speed", "practise", "dialogue-button", "whole-button",
+              "legend-button"]
+    check([r for r in reached if r in wanted] == wanted, f"Tab reaches every control in order ({reached})")
+
+    def contrast(rgb):
+        channels = [int(x) / 255 for x in rgb[rgb.find("(") + 1:rgb.find(")")].split(",")[:3]]
+        lum = sum(w * (c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4)
+                  for w, c in zip((0.2126, 0.7152, 0.0722), channels))
+        return (max(lum, 0.9131) + 0.05) / (min(lum, 0.9131) + 0.05)  # against the header's #f4f4f4
+
+    weak = [r for r in rings if r[1] == "none" or r[2] < 2 or contrast(r[3]) < 3]
+    check(weak == [], f"every control shows a focus ring of 3:1 at least ({weak})")
+    # The keys still work once a control has the focus, and Enter presses it.
+    browser.evaluate("document.getElementById('next').focus()")
+    browser.key("Enter", 13)
+    check(browser.evaluate("location.hash") == "#4", "Enter on a focused button presses it, once")
+    browser.evaluate("document.activeElement.blur()")
+    browser.key("ArrowRight", 39)
+    check(browser.evaluate("location.hash") == "#5", "the player's keys work after")
+    # The legend by keyboard: opened, its close button reached, Escape leaves it.
+    browser.key("?", 191)
+    check(browser.evaluate("!document.getElementById('legend').hidden"), "? opens the legend")
+    browser.key("Escape", 27)
+    check(browser.evaluate("document.getElementById('legend').hidden"), "Escape closes the legend")
+
+    # At 200% zoom (640 CSS pixels at 1280) and at 320 pixels wide, nothing
+    # needs scrolling sideways and every control is in the window.
+    for width, height, scale in ((640, 360, 2), (320, 568, 1)):
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+        browser.call("Page.navigate", {"url": "about:blank"})
+        browser.wait_for("Page.loadEventFired")
+        browser.call("Page.navigate", {"url": "file://" + page + "#9"})
+        browser.wait_for("Page.loadEventFired")
+        wide, cut = browser.evaluate(
+            "[document.documentElement.scrollWidth > innerWidth + 1,"
+            " Array.from(document.querySelectorAll('button, select, #caption p, h1, h2')).filter(e => e.offsetParent !== null"
+            "  && (e.getBoundingClientRect().right > innerWidth + 1 || e.getBoundingClientRect().left < -1)).map(e => e.id || e.tagName)]")
+        check(not wide and cut == [], f"at {width} CSS pixels wide nothing needs sideways scrolling ({wide}, {cut})")
+
+
+def records_of(path):
+    text = open(path, encoding="utf-8").read()
+    start = text.index('<script type="text/plain" id="records">') + len('<script type="text/plain" id="records">\n')
+    return text[start:text.index("</script>", start)].split("\n")
+
+
 def main():
     avl = sys.argv[1]
     chromium = find_chromium()
@@ -912,6 +1039,7 @@ def main():
             check_practise(browser, avl, work, check)
             check_scale_and_motion(browser, avl, work, check)
             check_large_lessons(browser, avl, work, check)
+            check_accessibility(browser, avl, work, page, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]

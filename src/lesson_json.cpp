@@ -1,9 +1,10 @@
 #include "lesson_json.h"
 
 #include <cassert>
+#include <utility>
+#include <vector>
 
 #include "json_escape.h"
-#include "picture_shape.h"
 
 namespace {
 
@@ -123,7 +124,7 @@ std::string LessonJson::record(const LessonStep& step) {
     out += step.found != nullptr ? "true" : "false";
     if (step.found != nullptr) field(&out, "found_node", ids_->of(step.found));
   }
-  if (step.picture == nullptr) {
+  if (!step.drawn) {
     out += '}';
     if (!step.note.empty()) field(&out, "note", step.note);
     if (step.kind == StepKind::words) return out + "}";
@@ -132,66 +133,79 @@ std::string LessonJson::record(const LessonStep& step) {
     field(&out, "summary", step.summary);
     return out + "}";
   }
-  const PictureShape shape(*step.picture);
-  const auto link = [&](const node* n) {
-    return n == nullptr ? std::string("null") : std::to_string(ids_->of(n));
+  // From the step's tree, made once by the trace.
+  const std::vector<StepNode>& nodes = step.tree.nodes;
+  const auto id_at = [&](int place) {
+    return place < 0 ? std::string("null") : std::to_string(nodes[static_cast<size_t>(place)].id);
   };
-  // Every node at +2 or -2 in the shape shown, the lowest first, as marked.
+  // Every node at +2 or -2 in the shape shown, the lowest first (as the
+  // shape is measured, children before their parent), as marked.
   key(&out, "out_of_balance");
   out += '[';
-  for (const node* n : shape.out_of_balance_nodes()) {
+  std::vector<std::pair<int, bool>> pending;  // a place, and whether its children are done
+  if (!nodes.empty()) pending.emplace_back(0, false);
+  while (!pending.empty()) {
+    const auto [place, done] = pending.back();
+    pending.pop_back();
+    const StepNode& n = nodes[static_cast<size_t>(place)];
+    if (!done) {
+      pending.emplace_back(place, true);
+      if (n.right >= 0) pending.emplace_back(n.right, false);
+      if (n.left >= 0) pending.emplace_back(n.left, false);
+      continue;
+    }
+    if (n.balance != 2 && n.balance != -2) continue;
     if (out.back() != '[') out += ',';
     out += '{';
-    field(&out, "node", ids_->of(n));
-    field(&out, "value", n->data);
-    field(&out, "balance", shape.balance(n));
+    field(&out, "node", n.id);
+    field(&out, "value", n.value);
+    field(&out, "balance", n.balance);
     out += '}';
   }
   out += ']';
   if (step.kind == StepKind::traversal) {
     // What the dialogue prints: the values in the order visited.
+    std::vector<int32_t> printed;
+    for (const StepNode& n : nodes) {
+      if (n.visit == 0) continue;
+      if (printed.size() < n.visit) printed.resize(n.visit);
+      printed[n.visit - 1] = n.value;
+    }
     key(&out, "printed");
     out += '[';
-    for (const node* n : step.picture->visits) {
+    for (const int32_t v : printed) {
       if (out.back() != '[') out += ',';
-      out += std::to_string(n->data);
+      out += std::to_string(v);
     }
     out += ']';
   }
   out += '}';
   if (!step.note.empty()) field(&out, "note", step.note);
-  // The tree as the picture shows it, node by node in pre-order.
+  // The tree as the step shows it, node by node in pre-order.
   key(&out, "tree");
   out += '{';
   key(&out, "root");
-  out += link(shape.root());
+  out += nodes.empty() ? std::string("null") : std::to_string(nodes.front().id);
   key(&out, "nodes");
   out += '[';
-  std::vector<const node*> pending(1, shape.root());
-  while (!pending.empty()) {
-    const node* n = pending.back();
-    pending.pop_back();
-    if (n == nullptr) continue;
+  for (const StepNode& n : nodes) {
     if (out.back() != '[') out += ',';
     out += '{';
-    field(&out, "id", ids_->of(n));
-    field(&out, "value", n->data);
-    field(&out, "bf", shape.balance(n));
+    field(&out, "id", n.id);
+    field(&out, "value", n.value);
+    field(&out, "bf", n.balance);
     // Both heights named by what they count: the shape's levels, as bf and
     // the narration count them, and the tree's stored edges.
-    field(&out, "height_levels", shape.levels(n));
-    field(&out, "stored_height_edges", n->ht);
+    field(&out, "height_levels", n.levels);
+    field(&out, "stored_height_edges", n.stored_height);
     key(&out, "left");
-    out += link(shape.left(n));
+    out += id_at(n.left);
     key(&out, "right");
-    out += link(shape.right(n));
-    const char mark = shape.mark(n);
+    out += id_at(n.right);
     key(&out, "mark");
-    out += mark == 0 ? std::string("null") : quoted(std::string(1, mark));
-    if (const size_t visit = shape.visit(n)) field(&out, "visit", static_cast<long long>(visit));
+    out += n.mark == 0 ? std::string("null") : quoted(std::string(1, n.mark));
+    if (n.visit != 0) field(&out, "visit", static_cast<long long>(n.visit));
     out += '}';
-    pending.push_back(shape.right(n));
-    pending.push_back(shape.left(n));
   }
   return out + "]}}";
 }

@@ -73,7 +73,7 @@ struct LessonStep {
   bool drawn = false;
   StepTree tree;
   // The picture `tree` was made from, for the text and Graphviz drawings
-  // that still lay out the live tree; nullptr when not drawn.
+  // and the quiz, which still lay out the live tree; nullptr when not drawn.
   const Picture* picture = nullptr;
   std::string summary;
   size_t node_count = 0;

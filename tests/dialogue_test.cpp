@@ -440,6 +440,7 @@ TEST(CommandLine, OptionsAndMistakes) {
   no_terminal.new_session = true;
   no_terminal.args = {"--trace", "--step"};
   ProgramRun refused = run_program(AVL_BINARY, "7", no_terminal);
+  ProgramRun run;
   EXPECT_EQ(refused.out, "");
   EXPECT_EQ(refused.err,
             "avl: --step needs a terminal to pause on (/dev/tty), and there is none; try 'avl "
@@ -453,9 +454,27 @@ TEST(CommandLine, OptionsAndMistakes) {
             "--help'\n");
   EXPECT_EQ(refused.status, 2);
 
+  // What a name leads to, said in full: a socket as the page, and a
+  // directory that holds an earlier lesson's pictures.
+  const ScratchDirectory scratch;
+  Surroundings shell;
+  shell.args = {
+      "-c",
+      "cd \"$1\" && python3 -c \"import socket; socket.socket(socket.AF_UNIX).bind('sock')\" "
+      "&& mkdir slides && echo '1 5 n' | \"$2\" --trace-dir=slides >/dev/null "
+      "&& echo '1 5 n' | \"$2\" --html=sock; echo $?; "
+      "echo '1 5 n' | \"$2\" --trace-dir=slides; echo $?",
+      "sh", scratch.path, AVL_BINARY};
+  run = run_program("/bin/sh", "", shell);
+  EXPECT_EQ(run.out, "2\n2\n");
+  EXPECT_EQ(run.err,
+            "avl: the lesson page 'sock' is a socket: name a regular file\n"
+            "avl: 'slides' holds the pictures of an earlier run ('0000-legend.dot' and maybe "
+            "more): remove them or name another directory\n");
+
   Surroundings help;
   help.args = {"--help"};
-  ProgramRun run = run_program(AVL_BINARY, "", help);
+  run = run_program(AVL_BINARY, "", help);
   EXPECT_EQ(run.out, kHelp);
   EXPECT_EQ(run.status, 0);
   for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1) {
@@ -597,6 +616,44 @@ TEST(CommandLine, ShowHeightDrawsEachNodesHeightInEveryTextAndGraphvizPicture) {
   EXPECT_EQ(wrong.out, "");
   EXPECT_EQ(wrong.err,
             "avl: unknown --show 'heights' (height, or balance alone); try 'avl --help'\n");
+}
+
+TEST(ScriptedDialogue, ReadAheadOrNotTheScriptIsReadAsTyped) {
+  // The lookahead reads waiting answers ahead of the dialogue; what it
+  // reads must mean what the dialogue would have made of it, traced, paged
+  // or neither: an "n" mid-script ends the run there, and "y21" is a yes
+  // followed by choice 21, never choice 1.
+  const std::string M = kMenu, V = kValue, C = kAgain;
+  struct Case {
+    const char* name;
+    std::string input, out;
+  };
+  const Case cases[] = {
+      {"n mid-script", "1\n5\ny\n1\n6\nn\n1\n7\ny\n4\nn\n", M + V + C + M + V + C},
+      {"y21", "1 5 y21 4 n\n", M + V + C + M + kInvalid + C},
+      {"y glued to a value", "1 5 y1 6 y 4 n\n", M + V + C + M + V + C + M + "5 6 " + C},
+      {"searches answered ahead", "1 5 y 1 3 y 3 5 y 3 4 n\n",
+       M + V + C + M + V + C + M + V + kFound + C + M + V + kNotFound + C},
+  };
+  const ScratchDirectory scratch;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const std::string& option :
+         {std::string(), std::string("--trace"), "--html=" + scratch.path + "/page.html"}) {
+      SCOPED_TRACE(option);
+      Surroundings where;
+      if (!option.empty()) where.args = {option};
+      const ProgramRun run = run_program(AVL_BINARY, c.input, where);
+      EXPECT_EQ(run.out, c.out);
+      EXPECT_EQ(run.status, 0);
+    }
+  }
+  // Under --html alone, the searches the lookahead answered have their
+  // slides all the same.
+  const std::string page = read_file(scratch.path + "/page.html");
+  EXPECT_NE(page.find("search 5: path 5 (equal): found"), std::string::npos);
+  EXPECT_NE(page.find("search 4: path 5 (4 &lt; 5, left) -&gt; 3 (4 &gt; 3, right), not found"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Every view of the lesson, with its teacher's notes, against the expected
 // files beside its lesson in tests/lessons/: the text trace, the DOT
-// stream, the picture files and the page's records, byte for byte, so that a change
-// to any of them shows as a diff.
+// stream, the JSON records, the picture files and the page's records, byte
+// for byte, so that a change to any of them shows as a diff.
 // AVL_UPDATE_LESSONS=1 writes the files anew from the program instead.
 #include <gtest/gtest.h>
 
@@ -62,12 +62,16 @@ TEST(LessonViews, EveryViewOfEachLessonIsAsExpected) {
     const ProgramRun text = run_program(AVL_BINARY, input, where);
     where.args = {"--trace=dot", notes};
     const ProgramRun dot = run_program(AVL_BINARY, input, where);
-    for (const ProgramRun* run : {&text, &dot}) {
+    where.args = {"--trace=json", notes};
+    const ProgramRun json = run_program(AVL_BINARY, input, where);
+    for (const ProgramRun* run : {&text, &dot, &json}) {
       EXPECT_EQ(run->out, plain.out);
       EXPECT_EQ(run->status, plain.status);
     }
     expect_file(lesson + ".trace", text.err);
     expect_file(lesson + ".dot", dot.err);
+    // Every field of every kind of record: the lessons hold them all.
+    expect_file(lesson + ".json", json.err);
     std::string pictures;
     for (const std::string& name : files_in(scratch.path + "/pictures")) {
       pictures += "==> " + name + " <==\n" + read_file(scratch.path + "/pictures/" + name);
@@ -84,6 +88,47 @@ TEST(LessonViews, EveryViewOfEachLessonIsAsExpected) {
     expect_file(lesson + ".records",
                 html.substr(from + opening.size(), to - from - opening.size()));
   }
+}
+
+// Returns the last line of `text` that holds `needle`, or "".
+std::string last_line_with(const std::string& text, const std::string& needle) {
+  const size_t at = text.rfind(needle);
+  if (at == std::string::npos) return "";
+  const size_t start = text.rfind('\n', at);
+  const size_t from = start == std::string::npos ? 0 : start + 1;
+  return text.substr(from, text.find('\n', at) - from);
+}
+
+TEST(LessonViews, ARecordOfATreePast2000ValuesSumsItUp) {
+  // 2,000 values are drawn node by node; from 2,001 on a record's tree is
+  // null and its summary says the size and height; deleting one draws it
+  // again.
+  std::string input;
+  for (int v = 1; v <= 2001; ++v) input += "1 " + std::to_string(v) + " y\n";
+  input += "3 5 y 2 7 y 2 1 n\n";
+  Surroundings where;
+  where.args = {"--trace=json"};
+  const ProgramRun run = run_program(AVL_BINARY, input, where);
+  ASSERT_EQ(run.status, 0);
+  const std::string drawn = last_line_with(run.err, "\"pass\":2000,");
+  EXPECT_NE(drawn.find("\"tree\":{\"root\":"), std::string::npos) << drawn.substr(0, 200);
+  EXPECT_EQ(drawn.find("\"summary\""), std::string::npos);
+  const std::string suffix = "\"tree\":null,\"summary\":\"tree: 2001 values, height 11\"}";
+  for (const char* pass : {"\"pass\":2001,", "\"pass\":2002,"}) {
+    SCOPED_TRACE(pass);
+    const std::string line = last_line_with(run.err, pass);
+    ASSERT_GE(line.size(), suffix.size());
+    EXPECT_EQ(line.substr(line.size() - suffix.size()), suffix);
+  }
+  // The search's record in full, but its narration.
+  const std::string search = last_line_with(run.err, "\"pass\":2002,");
+  const std::string start =
+      "{\"step\":3991,\"pass\":2002,\"kind\":\"search\",\"operation\":\"search\",\"value\":5,";
+  EXPECT_EQ(search.substr(0, start.size()), start);
+  EXPECT_NE(search.find("\"facts\":{\"found\":true,\"found_node\":5"), std::string::npos) << search;
+  const std::string deleted = last_line_with(run.err, "\"pass\":2003,");
+  EXPECT_NE(deleted.find("\"removed\":["), std::string::npos);
+  EXPECT_NE(deleted.find("\"tree\":{\"root\":"), std::string::npos);
 }
 
 }  // namespace

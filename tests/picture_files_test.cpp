@@ -335,4 +335,32 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
   }
 }
 
+TEST(PictureFiles, PicturesStopWhereTheTreePasses2000Values) {
+  // 2,002 ascending inserts and a traversal: every picture up to the
+  // tree of 2,000 values is a file, in step order; none of 2,001 or more
+  // (too large to draw), nor of the traversal of such a tree.
+  std::string input;
+  for (int v = 1; v <= 2002; ++v) input += "1 " + std::to_string(v) + " y\n";
+  input += "4 n\n";
+  const ScratchDirectory scratch;
+  Surroundings where;
+  where.args = {"--trace-dir=" + scratch.path + "/slides"};
+  where.timeout_ms = 60000;
+  const ProgramRun run = run_program(AVL_BINARY, input, where);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::vector<std::string> names = files_in(scratch.path + "/slides");
+  ASSERT_EQ(names.size(), 3990u);
+  EXPECT_EQ(names.front(), "0000-legend.dot");
+  EXPECT_EQ(names[1], "0001-insert-1.dot");
+  EXPECT_EQ(names.back(), "3989-insert-2000-rotate_left-1968.dot");
+  for (const std::string& name : names) {
+    EXPECT_EQ(name.find("-2001"), std::string::npos) << name;
+    EXPECT_EQ(name.find("inorder"), std::string::npos) << name;
+  }
+  const std::string last = read_file(scratch.path + "/slides/" + names.back());
+  EXPECT_NE(last.find("n3000 [label=\"2000\\nbf 0\", color=green3, penwidth=3];"),
+            std::string::npos);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -304,6 +306,49 @@ TEST(StreamTrouble, AJsonStreamCarriesJsonOnlyEvenWhenSomethingFails) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
       return line.compare(0, c.line_start.size(), c.line_start) == 0;
     }));
+  }
+}
+
+// Runs `script` with sh in `directory`, $AVL naming the program.
+ProgramRun run_shell(const std::string& directory, const std::string& script) {
+  Surroundings where;
+  where.args = {"-c", "cd \"$1\" || exit 126; AVL=\"$2\"; " + script, "sh", directory, AVL_BINARY};
+  where.timeout_ms = 10000;
+  return run_program("/bin/sh", "", where);
+}
+
+TEST(StreamTrouble, AReaderGoneFromStandardOutputLeavesThePageInPlace) {
+  // `avl --html=page.html < lesson | head -c 10`: SIGPIPE ends the run, and
+  // the page, written beside its name so far, takes the name first.
+  const ScratchDirectory scratch;
+  std::string input;
+  for (int i = 0; i < 300; ++i) input += "1 " + std::to_string((i * 37) % 101) + " y\n";
+  std::ofstream(scratch.path + "/lesson.txt") << input << "4 n\n";
+  for (const char* trace : {"", "-t "}) {
+    SCOPED_TRACE(trace);
+    const ProgramRun run = run_shell(
+        scratch.path, std::string("$AVL ") + trace +
+                          "--html=page.html < lesson.txt 2>/dev/null | head -c 10 >/dev/null; "
+                          "ls; grep -c 'id=\"slide-1\"' page.html");
+    EXPECT_EQ(run.out, "lesson.txt\npage.html\n1\n");
+    std::remove((scratch.path + "/page.html").c_str());
+  }
+}
+
+TEST(StreamTrouble, AnIgnoredSignalStaysIgnored) {
+  // The page catches the signals that end a run, to put itself in place
+  // first; one the user's shell ignores must stay ignored, and the run go on.
+  const ScratchDirectory scratch;
+  for (const char* signal : {"USR1", "HUP", "TERM"}) {
+    SCOPED_TRACE(signal);
+    const ProgramRun run =
+        run_shell(scratch.path, std::string("rm -f in; mkfifo in; (trap '' ") + signal +
+                                    "; exec $AVL --html=page.html <in >out) & exec 3>in; "
+                                    "printf '1 5 y 1 3 y ' >&3; sleep 0.3; kill -s " +
+                                    signal +
+                                    " $!; sleep 0.2; printf '4 n\\n' >&3; exec 3>&-; wait $!; "
+                                    "echo $?; tail -c 31 out; echo; ls");
+    EXPECT_EQ(run.out, "0\n3 5 \n\nDo you want to continue? \nin\nout\npage.html\n");
   }
 }
 

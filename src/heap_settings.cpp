@@ -83,5 +83,9 @@ void share_out_memory(const MemoryInUse& used, bool lesson) {
   mallopt(M_TOP_PAD, 0);
   mallopt(M_MMAP_THRESHOLD, 64 << 10);
 #endif
-  node_pool().take_room(room);
+  // Only usable mappings count against a data-size limit: there the room
+  // is mapped usable at once, elsewhere reserved (see node_pool.h).
+  rlimit data{};
+  const bool data_limited = getrlimit(RLIMIT_DATA, &data) == 0 && data.rlim_cur != RLIM_INFINITY;
+  node_pool().take_room(room, data_limited);
 }

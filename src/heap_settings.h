@@ -9,9 +9,9 @@
 // room and at least 256 KiB (the C library's and the C++ runtime's heap,
 // the console's buffers), and for a lesson (a trace of any form, pictures,
 // a page, a quiz) 72 KiB more for its views. The pool's room is mapped at
-// once, writable but without memory behind it until nodes land there, so
-// it counts against the limit from the start and nothing else can take any
-// of it: the dialogue stores the pool's room over 16 bytes, a lesson 4,608
+// once, without memory behind it until nodes land there (see node_pool.h),
+// so it counts against the limit from the start and nothing else can take
+// any of it: the dialogue stores the pool's room over 16 bytes, a lesson 4,608
 // values fewer. What the views need they take from the allowance; a view
 // that finds too little there stops, saying so in one line (or record),
 // and the dialogue goes on as it would untraced.

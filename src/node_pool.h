@@ -20,8 +20,12 @@
 //
 // Under a limit on address space or data size, the program gives the pool
 // its room as it starts (take_room(), see heap_settings.h): mapped whole at
-// once, usable, so that it counts against the limit from the start and
-// what fits in it never depends on what else the process maps, or where.
+// once, so that it counts against the limit from the start and what fits in
+// it never depends on what else the process maps, or where. Under a data
+// size limit it is mapped usable, since only that counts against the limit;
+// under an address-space limit alone it is reserved, which counts in full,
+// and made usable as it fills, so that a system that commits memory
+// strictly commits only what the nodes use.
 // Otherwise the range is opened at the first allocation: reserved whole at
 // once (32 GiB of addresses, no memory), so nothing else can be placed
 // inside it; or, under a limit the pool was not told of, grown in place into
@@ -129,10 +133,10 @@ class NodePool {
   }
 
   // Gives the pool, once and for all, `bytes` of room (rounded down to a
-  // page), mapped now and usable at once, and no more: see heap_settings.h.
-  // Where the system grants less, the most it grants. Requires that no slot
-  // was handed out.
-  void take_room(size_t bytes) noexcept;
+  // page) mapped now, usable at once where `writable`, and no more: see
+  // heap_settings.h. Where the system grants less, the most it grants.
+  // Requires that no slot was handed out.
+  void take_room(size_t bytes, bool writable) noexcept;
 
   // Returns how many times the system was asked for memory and refused.
   size_t refused_requests() const { return refused_requests_; }
@@ -173,11 +177,12 @@ class NodePool {
   char* fresh_ = nullptr;      // the next never-used slot
   char* fresh_end_ = nullptr;  // the end of the faulted-in part of the usable memory
   char* usable_end_ = nullptr;
-  char* range_ = nullptr;      // where the first slot lies; 2 MiB-aligned
-  char* range_end_ = nullptr;  // past every slot number's place (or the smaller reservation)
-  bool reserved_ = false;      // whether [range_, range_end_) is reserved by the pool
-  bool room_given_ = false;    // take_room() gave all the room there is: nothing is asked for
-  bool whole_chunk_ = false;   // the 2 MiB being filled was made usable in one piece
+  char* range_ = nullptr;       // where the first slot lies; 2 MiB-aligned
+  char* range_end_ = nullptr;   // past every slot number's place (or the smaller reservation)
+  bool reserved_ = false;       // whether [range_, range_end_) is reserved by the pool
+  bool room_given_ = false;     // take_room() gave all the room there is: nothing is asked for
+  bool writable_room_ = false;  // and mapped it usable
+  bool whole_chunk_ = false;    // the 2 MiB being filled was made usable in one piece
   SlotRange slots_;
   uint64_t max_slots_ = kMaxSlots;
   size_t in_use_ = 0;

@@ -191,11 +191,12 @@ bool NodePool::open_range() noexcept {
   return false;
 }
 
-void NodePool::take_room(size_t bytes) noexcept {
+void NodePool::take_room(size_t bytes, bool writable) noexcept {
   room_given_ = true;
+  writable_room_ = writable;
   for (size_t size = std::min(bytes, kRangeSize) & ~(kPage - 1); size >= kPage;
        size = (size / 2) & ~(kPage - 1)) {
-    void* const p = mmap(nullptr, size, PROT_READ | PROT_WRITE,
+    void* const p = mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_NONE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (p == MAP_FAILED) continue;
     range_ = static_cast<char*>(p);
@@ -210,7 +211,7 @@ void NodePool::take_room(size_t bytes) noexcept {
 bool NodePool::take_memory(size_t size) noexcept {
   if (size > static_cast<size_t>(range_end_ - usable_end_)) return false;
   bool taken = false;
-  if (room_given_) {
+  if (writable_room_) {
     taken = true;  // mapped usable already
   } else if (reserved_) {
     taken = mprotect(usable_end_, size, PROT_READ | PROT_WRITE) == 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "sanitizer_build.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -100,6 +101,10 @@ std::string last_line_with(const std::string& text, const std::string& needle) {
 }
 
 TEST(LessonViews, ARecordOfATreePast2000ValuesSumsItUp) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP()
+      << "some 4,000 pictures of trees of up to 2,000 values take minutes under the sanitizers";
+#endif
   // 2,000 values are drawn node by node; from 2,001 on a record's tree is
   // null and its summary says the size and height; deleting one draws it
   // again.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "sanitizer_build.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -336,6 +337,10 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
 }
 
 TEST(PictureFiles, PicturesStopWhereTheTreePasses2000Values) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP()
+      << "some 4,000 pictures of trees of up to 2,000 values take minutes under the sanitizers";
+#endif
   // 2,002 ascending inserts and a traversal: every picture up to the
   // tree of 2,000 values is a file, in step order; none of 2,001 or more
   // (too large to draw), nor of the traversal of such a tree.

@@ -221,6 +221,35 @@ TEST(StepPlayer, OnePausePerPictureInEveryRebalancing) {
   }
 }
 
+TEST(StepPlayer, EachPassIsWrittenOnceWhateverThePausesBetween) {
+  // Two insertions, a picture each: the legend, each pass's narration and
+  // picture appear once on the terminal, the pauses wiped, nothing written
+  // twice by the pause that follows it.
+  LessonOnTerminal run("1 1 y 1 2 n");
+  ASSERT_TRUE(run.await(prompt(1)));
+  run.type("\n");
+  ASSERT_TRUE(run.await(prompt(2)));
+  run.type("\n");
+  EXPECT_EQ(run.finish(), 0);
+  const std::string& seen = run.seen();
+  const auto count = [&](const std::string& what) {
+    size_t n = 0;
+    for (size_t at = seen.find(what); at != std::string::npos; at = seen.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("legend: "), 1u);
+  EXPECT_EQ(count("insert 1: the tree is empty, new leaf at the root\n*1[0]\n\n"), 1u) << seen;
+  EXPECT_EQ(
+      count(
+          "insert 2: path 1 (2 > 1, right), new leaf right of 1\n>1[-1]\n      \\\n    *2[0]\n\n"),
+      1u)
+      << seen;
+  EXPECT_EQ(count("step 1" + std::string(kKeys) + "\r\x1b[2K"), 1u);
+  EXPECT_EQ(count("step 2" + std::string(kKeys) + "\r\x1b[2K"), 1u);
+  EXPECT_EQ(count("step 3"), 0u);
+  EXPECT_TRUE(run.modes_as_before());
+}
+
 TEST(StepPlayer, BackAndOnAgainThenRunToTheEnd) {
   LessonOnTerminal run("1 3 y 1 1 y 1 2 y 4 y 7");
   ASSERT_TRUE(run.await(prompt(1)));

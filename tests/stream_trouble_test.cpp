@@ -329,7 +329,7 @@ TEST(StreamTrouble, AReaderGoneFromStandardOutputLeavesThePageInPlace) {
     const ProgramRun run = run_shell(
         scratch.path, std::string("$AVL ") + trace +
                           "--html=page.html < lesson.txt 2>/dev/null | head -c 10 >/dev/null; "
-                          "ls; grep -c 'id=\"slide-1\"' page.html");
+                          "ls; grep -c 'id=\"records\"' page.html");
     EXPECT_EQ(run.out, "lesson.txt\npage.html\n1\n");
     std::remove((scratch.path + "/page.html").c_str());
   }

@@ -12,8 +12,9 @@ the values or the mix:
   delete-heavy           N inserts, a traversal, every value deleted in
                          another order, a traversal;
   search-heavy           N inserts, a traversal, 4N searches, a traversal;
-  in-cache               2.5N operations as in random, on a tree that never
-                         holds more than 1,500 values: the console's own cost;
+  in-cache               2.5N operations as in random (N inserts, N deletes,
+                         N/2 searches, mixed) on a tree of 1,000 to 1,500
+                         values: the console's own cost;
   phases                 the random session's values inserted in sorted runs
                          of 64, the runs in random order.
 """
@@ -57,35 +58,33 @@ def phases_of(inserts, searches, deletes):
 
 
 def in_cache(n, seed):
-    """2.5N operations (N inserts, N searches, N/2 deletes, as in random)
-    on a tree of at most 1,500 values: once it holds 1,000, each insert is
-    followed by a delete of a stored value now and then."""
+    """2.5N operations, as many as in random (N inserts, N deletes, N/2
+    searches, half of them hits), mixed, on a tree that stays between 1,000
+    and 1,500 values once it has grown there: the console's own cost."""
     rng = random.Random(seed)
     stored = []
     out = []
-    inserts = searches = deletes = 0
-    while inserts < n or searches < n or deletes < n // 2:
-        step = rng.random()
-        if inserts < n and (step < 0.4 or not stored):
+    left = {"insert": n, "delete": n, "search": n // 2}
+    while any(left.values()):
+        kinds = [k for k, c in left.items() if c > 0 and
+                 (k != "insert" or len(stored) < 1500) and
+                 (k != "delete" or (stored and (len(stored) > 1000 or left["insert"] == 0))) and
+                 (k != "search" or stored)]
+        kind = rng.choices(kinds, [left[k] for k in kinds])[0]
+        left[kind] -= 1
+        if kind == "insert":
             v = rng.randint(-2**31, 2**31 - 1)
             stored.append(v)
             out.append(f"1\n{v}\ny\n")
-            inserts += 1
-        elif deletes < n // 2 and (step < 0.6 or len(stored) > 1500) and len(stored) > 1000:
+        elif kind == "delete":
             i = rng.randrange(len(stored))
             stored[i], stored[-1] = stored[-1], stored[i]
             out.append(f"2\n{stored.pop()}\ny\n")
-            deletes += 1
-        elif searches < n:
+        else:
             hit = rng.random() < 0.5
             v = stored[rng.randrange(len(stored))] if hit else rng.randint(-2**31, 2**31 - 1)
             out.append(f"3\n{v}\ny\n")
-            searches += 1
-        elif inserts >= n and len(stored) <= 1000:
-            # Only deletes are left and the tree is small: delete anyway.
-            out.append(f"2\n{stored.pop()}\ny\n")
-            deletes += 1
-        if (inserts + searches + deletes) % 400000 == 0:
+        if len(out) % 400000 == 0:
             out.append("4\ny\n")
     out.append("4\ny\n7\n")
     return "".join(out)

@@ -118,9 +118,8 @@ void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, N
 // Tells the way a descent went: the nodes numbered path[from..to), then
 // `last` when it is not 0, with `stopped_at` the node holding `value` where
 // it stopped, if any.
-void report_descent(const TreeNodes& t, const Number* path, size_t from, size_t to, Number last,
-                    int32_t value) {
-  if (!t.observed()) return;
+[[gnu::noinline]] void tell_descent(const TreeNodes& t, const Number* path, size_t from, size_t to,
+                                    Number last, int32_t value) {
   const node* nodes[kMaxDepth + 1];
   size_t length = 0;
   for (size_t i = from; i < to; ++i) nodes[length++] = &t[path[i]];
@@ -130,6 +129,13 @@ void report_descent(const TreeNodes& t, const Number* path, size_t from, size_t 
   event.path = nodes;
   event.path_length = length;
   t.report(event);
+}
+
+// The test inline, so that an operation nobody watches makes no call.
+[[gnu::always_inline]] inline void report_descent(const TreeNodes& t, const Number* path,
+                                                  size_t from, size_t to, Number last,
+                                                  int32_t value) {
+  if (t.observed()) tell_descent(t, path, from, to, last, value);
 }
 
 // Tells that `n`, whose parent is path[depth - 1], takes the value of its

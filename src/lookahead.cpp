@@ -1,12 +1,16 @@
 #include "lookahead.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console.h"
 #include "digit_run.h"
+#include "node_pool.h"
 #include "path_walk.h"
 
 namespace {
+
+constexpr size_t kCachedTree = size_t{1} << 13;
 
 // These run for every pass a script sends, so they are inlined: as calls,
 // their entry and exit cost more than the reading.
@@ -53,8 +57,31 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   size_t count = 0;
   size_t at = 0;
   while (count < max) {
-    skip_space(waiting, &at);
     UpcomingPass& pass = passes[count];
+    // A pass as a script writes it, "\ny\n1\n-123\n" (the line break that
+    // ends the value before it first), is read in one go from two loads;
+    // anything else step by step below, which takes the same.
+    if (waiting.size() - at >= 24) {
+      uint64_t head = 0;
+      std::memcpy(&head, waiting.data() + at, sizeof head);
+      const auto choice = static_cast<unsigned char>(waiting[at + 3] - '1');
+      const bool negative = waiting[at + 5] == '-';
+      int64_t magnitude = 0;
+      size_t digits = 0;
+      if (((head | 0x2000) & 0xff00ffffff) == 0x0a000a790a && choice < 3 &&
+          (digits = read_digit_run(waiting.data() + at + 5 + negative, &magnitude)) > 0) {
+        const int64_t v = negative ? -magnitude : magnitude;
+        if (v >= INT32_MIN && v <= INT32_MAX) {
+          pass.choice = choice + 1;
+          pass.value = static_cast<int32_t>(v);
+          at += 5 + negative + digits;
+          pass.end = at;
+          ++count;
+          continue;
+        }
+      }
+    }
+    skip_space(waiting, &at);
     // The answer and the choice as a script writes them, "y\n1\n", are
     // checked in one go; anything else is read step by step.
     if (at + 4 < waiting.size() && (waiting[at] | 0x20) == 'y' && waiting[at + 1] == '\n' &&
@@ -100,8 +127,12 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
   }
   changes_ = WalkChanges{};
   changing_ = 0;
-  if (skipping_ > 0) {
-    --skipping_;
+  // On a tree that lies in the nearest caches (kCachedTree nodes, 128 KiB)
+  // a descent waits on no miss, and the walk only adds its own work: the
+  // passes are still read ahead, the walk steps aside.
+  const bool cached = node_pool().in_use() < kCachedTree;
+  if (skipping_ > 0 || cached) {
+    if (skipping_ > 0) --skipping_;
     ways_kept_ = false;
     current_ = kNone;
     for (size_t k = 0; k < count_; ++k) passes_[k].answered = false;

@@ -99,6 +99,54 @@ TEST(Lookahead, AgreesWithTheConsoleOnWhereANumberEnds) {
   }
 }
 
+TEST(Lookahead, ReadsAScriptsOwnFormInOneGoAsTheConsoleWould) {
+  // Passes one answer a line, as a script writes them, long enough for the
+  // reader of a whole pass in one go, and near misses of that form, each
+  // followed by passes that fill the buffer past it: the lookahead must take
+  // exactly what the console takes, and stop where the dialogue would.
+  const std::string tail = "\ny\n1\n1\ny\n1\n2\ny\n1\n3\ny\n1\n4\ny\n1\n5\n" + std::string(30, ' ');
+  const char* const passes[] = {
+      "\ny\n1\n5",
+      "\nY\n2\n-7",
+      "\ny\n3\n-0",
+      "\ny\n1\n0000000000042",
+      "\ny\n1\n2147483647",
+      "\ny\n1\n-2147483648",
+      "\ny\n1\n2147483648",
+      "\ny\n1\n-2147483649",
+      "\ny\n1\n999999999999999",
+      "\ny\n1\n9999999999999999",
+      "\ny\n1\n+5",
+      "\ny\n1\n--5",
+      "\ny\n1\n-",
+      "\ny\n4\n5",
+      "\ny\n0\n5",
+      "\ny\n9\n5",
+      "\nn\n1\n5",
+      "\nx\n1\n5",
+      "\ny\r1\n5",
+      "\ny\n1\r5",
+      " y\n1\n5",
+      "\ny 1\n5",
+      "\ny\n1\n5\xB0",
+      "\ny\n1\n5x",
+      "\ny\n12\n5",
+  };
+  for (const char* pass : passes) {
+    const std::string waiting = std::string(pass) + tail;
+    SCOPED_TRACE(testing::PrintToString(waiting));
+    upcoming(waiting);  // checks every pass it reads against the console
+    // And the same pass behind one read in one go.
+    upcoming("\ny\n1\n77" + waiting);
+  }
+  // Whether a pass was taken at all, for a few of them.
+  EXPECT_EQ(upcoming("\ny\n1\n5" + tail).size(), 6u);
+  EXPECT_EQ(upcoming("\ny\n1\n2147483648" + tail).size(), 0u);
+  EXPECT_EQ(upcoming("\ny\n4\n5" + tail).size(), 0u);
+  EXPECT_EQ(upcoming("\ny\n1\n5x" + tail).size(), 1u);
+  EXPECT_EQ(upcoming("\nY\n2\n-7" + tail), (std::vector<int32_t>{-7, 1, 2, 3, 4, 5}));
+}
+
 TEST(Lookahead, TheBufferLookConsumesNothing) {
   const std::string input = "1 5 y 2 6 ";
   Console io(input, nullptr);
@@ -207,9 +255,15 @@ struct DialogueResult {
   int status = -1;
 };
 
+// On a tree of fewer nodes than this the walk steps aside (the tree is in
+// the nearest caches), so the dialogues below start from one this large.
+constexpr int32_t kWalkedTree = 9000;
+
 DialogueResult run_dialogue(const std::string& input, bool lookahead) {
   DialogueResult result;
   node* root = nullptr;
+  // Values among those the scripts use, so that their operations meet them.
+  for (int32_t i = 0; i < kWalkedTree; ++i) root = insert(root, 3 * i - 13500);
   {
     Console io(input, &result.output);
     ConsoleScope scope(io);
@@ -285,7 +339,7 @@ TEST(Lookahead, StepsAsideWhileItsWaysGoStaleAndComesBackOnceTheyHold) {
   std::mt19937 rng(5);
   std::uniform_int_distribution<int32_t> any(-1000000, 1000000);
   node* root = nullptr;
-  for (int i = 0; i < 2000; ++i) root = insert(root, any(rng));
+  for (int32_t i = 0; i < kWalkedTree; ++i) root = insert(root, any(rng));
   const auto spread = [&]() {
     std::vector<int32_t> values(Lookahead::kPaths);
     for (int32_t& v : values) v = any(rng);

@@ -30,9 +30,15 @@ def timed(program, session, cpu):
 
 
 def digest(program, session):
+    """Returns a hash of what `program` writes on the session, read as it
+    comes (10^7 operations write some 4 GB), and its exit status."""
+    hasher = hashlib.sha256()
     with open(session, "rb") as stdin:
-        proc = subprocess.run([program], stdin=stdin, stdout=subprocess.PIPE, check=False)
-    return hashlib.sha256(proc.stdout).hexdigest(), proc.returncode
+        proc = subprocess.Popen([program], stdin=stdin, stdout=subprocess.PIPE)
+        for chunk in iter(lambda: proc.stdout.read(1 << 20), b""):
+            hasher.update(chunk)
+        proc.stdout.close()
+        return hasher.hexdigest(), proc.wait()
 
 
 def main():

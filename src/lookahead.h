@@ -21,7 +21,8 @@
 // WalkChanges, and every change to the tree goes through insert() and
 // remove() here, so that no way is used past a change it has not heard of.
 // Where ways go stale again and again (equal values, values in order), the
-// walk steps aside for a while (see skip_ below).
+// walk steps aside for a while (see skip_ below); on a tree in the nearest
+// caches it always does, and the passes are still read ahead.
 #ifndef LOOKAHEAD_H_
 #define LOOKAHEAD_H_
 

@@ -35,12 +35,16 @@ var SandboxWords = (function () {
   }
 
   // Reads `text`; returns {operations: [{choice, value}], errors: [text]}.
-  // An operation's value is null for a traversal. Commas, semicolons and
-  // line ends part operations; within a part a name takes every value
-  // after it ("insert 5 6 7"), a menu number one, as the menu does.
+  // An operation's value is null for a traversal. Commas and semicolons
+  // part operations; within a part a name takes every value after it
+  // ("insert 5 6 7"), a menu number one, as the menu does.
+  // The continue question's answers read as the dialogue reads them: y goes
+  // on, like a comma; an n that ends the text ends it, so that a lesson's
+  // own input ("1 30 y 1 20 n") reads as it is.
   function read(text) {
     var operations = [], errors = [];
-    String(text).toLowerCase().split(/[,;\n]+/).forEach(function (part) {
+    var lower = String(text).toLowerCase().replace(/\bn\s*$/, "");
+    lower.split(/[,;]+|\by\b/).forEach(function (part) {
       readPart(part.split(/\s+/).filter(function (w) { return w !== ""; }), operations, errors);
     });
     return { operations: operations, errors: errors };

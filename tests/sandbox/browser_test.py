@@ -184,6 +184,17 @@ def random_operations(seed):
     return separator.join(typed), " y ".join(answers) + " n"
 
 
+# Unreadable operations, and how the sandbox says so.
+UNREADABLE = [
+    ("insert 12x", 'insert: "12x" is not a readable number'),
+    ("1 99999999999", "insert: 99999999999 is out of range (a 32-bit number runs from -2147483648 to 2147483647)"),
+    ("delete -2147483649", "delete: -2147483649 is out of range"),
+    ("9", "choice 9: not on the menu"),
+    ("search", "search needs a value"),
+    ("plant 5", '"plant" is not an operation'),
+]
+
+
 def native_records(avl, answers):
     run = subprocess.run([avl, "--trace=json"], input=answers.encode(), capture_output=True)
     return run.stderr.decode()
@@ -221,6 +232,17 @@ def main():
         # Enter, the rest put in as an input method does and run by a click.
         for seed in range(100):
             typed, answers = random_operations(seed)
+            if seed % 10 == 5:
+                # Unreadable input in the middle: said, and nothing runs.
+                bad, said_as = random.Random(seed).choice(UNREADABLE)
+                browser.click("#sandbox-again")
+                browser.evaluate("window.sandboxRun = null")
+                browser.click("#sandbox-box")
+                browser.call("Input.insertText", {"text": typed + ", " + bad + ", in-order"})
+                browser.click("#sandbox-run")
+                said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+                check(said_as in said and browser.evaluate("window.sandboxRun === null"),
+                      f"seed {seed}: {bad!r} is said ({said!r}) and nothing runs")
             browser.click("#sandbox-again")
             browser.evaluate("window.sandboxRun = null")
             browser.click("#sandbox-box")

@@ -24,6 +24,8 @@ test("the dialogue's numbers and the operations' names give the same answers", (
     ["insert 5, 6", "1 5 y 6 n"],
     ["1 25 delete 30 40 in-order", "1 25 y 2 30 y 2 40 y 4 n"],
     ["insert -2147483648 2147483647 +3 007", "1 -2147483648 y 1 2147483647 y 1 3 y 1 7 n"],
+    ["1 30 y 1 20 Y 1 10 y 4 n", "1 30 y 1 20 y 1 10 y 4 n"],
+    ["1\n30\ny\n2\n30\nn\n", "1 30 y 2 30 n"],
     ["", ""],
   ];
   for (const [typed, answers] of cases) {
@@ -46,6 +48,7 @@ test("every mistake is said, and nothing of that text runs", () => {
     ["9", /choice 9: not on the menu \(its operations are 1 to 6\)/],
     ["0", /choice 0: not on the menu/],
     ["7", /choice 7: 7 ends the program's dialogue/],
+    ["1 5 n 1 6", /"n" is not an operation/],
   ];
   for (const [typed, said] of cases) {
     const read = W.read(typed);

@@ -3,8 +3,10 @@
 // writes a dialogue's answers into the buffer avl_input() returns, calls
 // avl_run(), and reads the two texts back from the module's memory.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "lesson_drill.h"
 #include "sandbox_session.h"
 
 // Exported by name from the module; a native build of the browser's engine
@@ -19,6 +21,7 @@ namespace {
 
 std::string input;
 SandboxRun last_run;
+std::string drill;
 
 }  // namespace
 
@@ -39,3 +42,12 @@ AVL_EXPORT("avl_records") const char* avl_records() { return last_run.records.da
 AVL_EXPORT("avl_records_size") size_t avl_records_size() { return last_run.records.size(); }
 AVL_EXPORT("avl_dialogue") const char* avl_dialogue() { return last_run.dialogue.data(); }
 AVL_EXPORT("avl_dialogue_size") size_t avl_dialogue_size() { return last_run.dialogue.size(); }
+
+// Makes the answers of the drill of `operations` operations (1 to
+// kMaxDrill) from `seed`, as `avl --drill=N:SEED` runs it; returns their
+// size, their bytes at avl_drill_text(), valid until the next call.
+AVL_EXPORT("avl_drill") size_t avl_drill(int operations, uint32_t seed) {
+  drill = operations >= 1 && operations <= kMaxDrill ? drill_lesson(operations, seed) : "";
+  return drill.size();
+}
+AVL_EXPORT("avl_drill_text") const char* avl_drill_text() { return drill.data(); }

@@ -50,12 +50,15 @@ document.addEventListener("DOMContentLoaded", function () {
     return session;
   }
 
-  function run(operations) {
+  // Runs `operations` after the session's, or from an empty tree in a
+  // session of their own when `fresh`.
+  function run(operations, fresh) {
     if (engine === null) {
-      starting.then(function () { if (engine !== null) run(operations); });
+      starting.then(function () { if (engine !== null) run(operations, fresh); });
       return false;
     }
-    var s = sessionFor();
+    if (fresh) session = new S.Session([]);
+    var s = fresh ? session : sessionFor();
     var shown = s.passesShown();
     var kept = s.operations.length;
     s.operations = s.operations.concat(operations);
@@ -98,6 +101,21 @@ document.addEventListener("DOMContentLoaded", function () {
       if (read.errors.length > 0) { say(read.errors, true); return; }
       run(read.operations);
     });
+  });
+  // A drill: the lesson `avl --drill=N:SEED` runs, made by the same code.
+  document.getElementById("sandbox-drill").addEventListener("click", function () {
+    var sizeText = document.getElementById("sandbox-drill-size").value.trim();
+    var seedText = document.getElementById("sandbox-drill-seed").value.trim();
+    var size = /^[0-9]+$/.test(sizeText) ? Number(sizeText) : 0;
+    var seed = /^[0-9]+$/.test(seedText) ? Number(seedText) : Math.floor(Math.random() * 4294967296);
+    if (size < 1 || size > 2000) { say(["a drill here has 1 to 2000 operations"], true); return; }
+    if (seed > 4294967295) { say(["a drill's seed here runs from 0 to 4294967295"], true); return; }
+    if (engine === null) { say(["the sandbox's engine is starting; try again"], true); return; }
+    var read = W.read(engine.drill(size, seed));
+    if (run(read.operations, true)) {
+      say(["drill: " + size + " operations from seed " + seed + "; avl --drill=" + size + ":" + seed +
+           " gives it again"], false);
+    }
   });
   document.getElementById("sandbox-again").addEventListener("click", function () {
     session = null;

@@ -68,6 +68,13 @@ var SandboxEngine = (function () {
       return make().then(function () {
         var broken = false;
         return {
+          // Returns the answers of the drill of `operations` operations
+          // from `seed` (0 to 2^32 - 1), as `avl --drill=N:SEED` runs it.
+          drill: function (operations, seed) {
+            var e = instance.exports;
+            var size = e.avl_drill(operations, seed >>> 0);
+            return text(e.avl_drill_text(), size);
+          },
           run: function (answers) {
             if (broken) throw new Error("the sandbox's engine is being made anew; try again");
             var e = instance.exports;

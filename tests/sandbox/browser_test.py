@@ -277,6 +277,19 @@ def main():
         check(len(set(titles)) == 4 and titles[-1].startswith("step 1"),
               f"the left arrow goes back through the sandbox's slides: {titles}, from {last}")
 
+        # A drill, from the same code as avl --drill: its records are the
+        # program's for the drill's answers.
+        browser.click("#sandbox-drill-seed")
+        browser.type_keys("7")
+        browser.click("#sandbox-drill")
+        run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRun)") or "null")
+        drilled = subprocess.run([avl, "--drill=20:7", "--trace=json"], stdin=subprocess.DEVNULL,
+                                 capture_output=True).stderr.decode()
+        check(run is not None and run["records"].split("\n")[1:] == drilled.split("\n")[1:],
+              "a drill in the sandbox is avl --drill=20:7")
+        said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+        check("avl --drill=20:7 gives it again" in said, f"the drill is named: {said!r}")
+
         # A mistake in typed input is said beside the box; nothing runs.
         browser.evaluate("window.sandboxRun = null")
         browser.click("#sandbox-box")

@@ -83,6 +83,17 @@ test("the page's own start of the engine gives the same, without node:wasi", asy
   }
 });
 
+test("the page's drills are the program's: the same answers give its drill's records", async () => {
+  const pageEngine = await SandboxEngine.start(readFileSync(enginePath).toString('base64'));
+  for (const [operations, seed] of [[20, 7], [45, 123456789], [1, 0]]) {
+    const answers = pageEngine.drill(operations, seed);
+    const drilled = spawnSync(avl, [`--drill=${operations}:${seed}`, '--trace=json'], { input: '' });
+    const records = pageEngine.run(answers).records.split('\n').slice(1).join('\n');
+    assert.equal(records, drilled.stderr.toString().split('\n').slice(1).join('\n'),
+                 `the drill of ${operations} from seed ${seed}`);
+  }
+});
+
 test('a run leaves nothing for the next', () => {
   const first = engine('1 5 y 1 6 y 4 n');
   engine('1 1 y 1 2 y 1 3 y 2 2 n');

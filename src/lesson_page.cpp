@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "quiet_signals.h"
+#include "sandbox_page.h"
 #include "shell_quote.h"
 
 namespace {
@@ -163,6 +164,7 @@ std::string LessonPage::finish() noexcept {
   if (!finished_) {
     finished_ = true;
     stream_.write(kRecordsEnd);
+    write_sandbox_part([this](std::string_view part) { stream_.write(part); });
     stream_.write(kEnd);
     if (stream_.working()) {
       ended_ = true;

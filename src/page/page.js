@@ -249,7 +249,8 @@ document.addEventListener("DOMContentLoaded", function () {
   // pass's first slide on and the dialogue's answer from its last.
   var panel = document.getElementById("dialogue");
   var list = document.getElementById("exchanges");
-  var exchangeItems = lesson.exchanges.map(function (x) {
+  var exchangeItems = lesson.exchanges.map(itemOf);
+  function itemOf(x) {
     var item = document.createElement("div");
     item.className = "exchange";
     x.typed.split(" ").forEach(function (typed) {
@@ -273,7 +274,7 @@ document.addEventListener("DOMContentLoaded", function () {
     item.hidden = true;
     list.appendChild(item);
     return { record: x, item: item, answer: item.querySelector("samp") };
-  });
+  }
   function showDialogue() {
     var last = null;
     exchangeItems.forEach(function (x) {
@@ -723,6 +724,36 @@ document.addEventListener("DOMContentLoaded", function () {
     });
   });
   window.addEventListener("afterprint", function () { printed.textContent = ""; });
+
+  // The sandbox (sandbox.js) puts slides of its own after the lesson's: it
+  // keeps the first `count` steps and their exchanges, adds the steps of
+  // `records` (--trace=json records) and the exchanges of their passes, and
+  // shows slide `n`.
+  window.LessonPage = {
+    lesson: lesson,
+    current: function () { return current; },
+    replaceAfter: function (count, records, exchanges, n) {
+      stopPlaying();
+      steps.length = count;
+      lesson.kept = lesson.kept.filter(function (k) { return k[0] < count; });
+      lesson.cursor = { at: -1, shape: M.emptyShape() };
+      lesson.exchanges = lesson.exchanges.filter(function (x) { return x.from <= count; });
+      exchangeItems = exchangeItems.filter(function (x) {
+        if (x.record.from <= count) return true;
+        list.removeChild(x.item);
+        return false;
+      });
+      records.forEach(function (record) { lesson.add(record); });
+      exchanges.forEach(function (x) {
+        lesson.exchanges.push(x);
+        exchangeItems.push(itemOf(x));
+      });
+      total = steps.length;
+      frames = lesson.frames(narrow.matches ? 3 : 5);
+      if (current > total) current = 0;
+      show(n, true);
+    }
+  };
 
   // An address that names no slide is set to the one shown.
   function shownFromAddress() {

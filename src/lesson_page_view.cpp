@@ -3,7 +3,7 @@
 #include <utility>
 
 void LessonPageView::coming(const LessonStep& step) {
-  for (Question& question : questions_for(step, &balance_asked_)) {
+  for (Question& question : questions_for(step, &pace_)) {
     PageQuestion asked;
     // Only a successor's question met after an earlier copy has a tree of
     // its own; the others are asked of the next slide's tree, or the last.
@@ -18,6 +18,10 @@ void LessonPageView::coming(const LessonStep& step) {
 
 bool LessonPageView::show(const LessonStep& step) {
   if (step.kind == StepKind::words) return true;
+  if (!title_.empty()) {
+    if (!page_->add_record(PageRecords::title_record(title_), false)) return false;
+    title_.clear();
+  }
   const std::string record = records_.step_record(step, coming_);
   coming_.clear();
   if (!page_->add_record(record, true)) return false;
@@ -30,7 +34,7 @@ void LessonPageView::pass_done(const PassExchange& exchange) {
   const int first = pass_first_ != 0 ? pass_first_ : page_->slides() + 1;
   const int last = pass_first_ != 0 ? page_->slides() : first;
   coming_.clear();
-  balance_asked_ = false;
+  pace_.balance_asked = false;
   pass_first_ = 0;
   page_->add_record(PageRecords::exchange_record(exchange, first, last), false);
 }

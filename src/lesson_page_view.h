@@ -28,12 +28,15 @@ class LessonPageView : public LessonView {
   void pass_done(const PassExchange& exchange) override;
   std::string failure() const override { return std::string(page_->failure()); }
   void out_of_memory() noexcept override;
+  // Gives the page the notes' title, said before the first slide.
+  void set_title(const std::string& title) { title_ = title; }
 
  private:
   LessonPage* page_;
   PageRecords records_;
   std::vector<PageQuestion> coming_;  // for the next slide
-  bool balance_asked_ = false;        // in this pass
+  QuestionPace pace_;                 // as the terminal's --quiz paces them
+  std::string title_;                 // said once, then cleared
   int pass_first_ = 0;                // the pass's first slide, 0 before it has one
 };
 

@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
       trace->set_notes(&notes);
       heading.title = notes.title();
       pictures_view.set_title(notes.title());
+      page_view.set_title(notes.title());
     }
     trace->stream()->set_heading(heading);
     trace->stream()->set_show_height(options.show_height);

@@ -151,6 +151,7 @@ std::string PageRecords::step_record(const LessonStep& step,
   if (!step.operation.empty()) out += ",\"o\":" + json_string(step.operation);
   out += ",\"n\":";
   append_strings(&out, step.narration);
+  if (!step.note.empty()) out += ",\"no\":" + json_string(step.note);  // the teacher's
   // The questions' own trees come first: each is a change from the tree
   // before this step, which the page keeps.
   if (!questions.empty()) {
@@ -238,4 +239,8 @@ std::string PageRecords::exchange_record(const PassExchange& exchange, int first
          ",\"to\":" + std::to_string(last_slide) + ",\"typed\":" + json_string(exchange.typed) +
          ",\"op\":" + json_string(exchange.operation) + ",\"a\":" + json_string(exchange.answer) +
          ",\"cut\":" + (exchange.answer_cut ? "1" : "0") + "}";
+}
+
+std::string PageRecords::title_record(const std::string& title) {
+  return "{\"title\":" + json_string(title) + "}";
 }

@@ -45,6 +45,8 @@ class PageRecords {
   // Returns the record of `step`, with `questions` asked before it; the
   // tree is told as its change from the last one recorded.
   std::string step_record(const LessonStep& step, const std::vector<PageQuestion>& questions);
+  // Returns the record of the lesson's title (the notes'): {"title":...}.
+  static std::string title_record(const std::string& title);
   static std::string exchange_record(const PassExchange& exchange, int first_slide, int last_slide);
 
  private:

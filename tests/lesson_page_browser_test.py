@@ -353,7 +353,7 @@ def terminal_quiz(avl, lesson, answers):
         os.dup2(null, 1)
         os.dup2(null, 2)
         os.environ["COLUMNS"] = "200"
-        os.execv(avl, [avl, "--quiz=all"])  # the page asks every question
+        os.execv(avl, [avl, "--quiz"])  # paced as the page paces them
     shown, given = b"", 0
     deadline = time.time() + 60
     while time.time() < deadline:
@@ -678,6 +678,36 @@ def check_scale_and_motion(browser, avl, work, check):
     zoomed = browser.evaluate(box)
     browser.key("0", 48)
     check(zoomed != whole and browser.evaluate(box) == whole, "+ zooms in and 0 shows the whole tree")
+
+
+def check_notes_and_heights(browser, avl, work, check):
+    """The teacher's notes: the title atop the page, each note in its panel
+    above its slide's caption (none where a slide has none); h draws each
+    node's height beside its factor, and h again hides it."""
+    notes = os.path.join(work, "lesson.notes")
+    with open(notes, "w") as f:
+        f.write("title: Three in a row\noperation 3: The left-left case.\nstep 4: After the turn.\n")
+    page = os.path.join(work, "notes.html")
+    subprocess.run([avl, "--html=" + page, "--notes=" + notes], input=b"1 3 y 1 2 y 1 1 y 7",
+                   capture_output=True, check=False)
+    open_page(browser, page, 1280, 720, "#3")
+    title, heading = browser.evaluate("[document.title, document.querySelector('header h1').textContent]")
+    check(title == heading == "Three in a row", f"the notes' title heads the page ({title!r}, {heading!r})")
+    note = "[document.getElementById('note').hidden, document.getElementById('note').textContent]"
+    check(browser.evaluate(note) == [False, "The left-left case."], f"slide 3's note ({browser.evaluate(note)})")
+    browser.key("ArrowRight", 39)
+    check(browser.evaluate(note) == [False, "After the turn."], "slide 4's note")
+    browser.key("ArrowLeft", 37)
+    browser.key("ArrowLeft", 37)
+    check(browser.evaluate(note)[0] is True, "a slide without a note shows no panel")
+    factors = "Array.from(document.querySelectorAll('#slide .picture text.bf')).map(t => t.textContent)"
+    check(browser.evaluate(factors) == ["+1", "0"], f"factors alone ({browser.evaluate(factors)})")
+    browser.key("h", 72)
+    check(browser.evaluate(factors) == ["+1 h2", "0 h1"], f"h shows the heights ({browser.evaluate(factors)})")
+    browser.key("ArrowRight", 39)
+    check(all(" h" in t for t in browser.evaluate(factors)), "the heights stay on the next slide")
+    browser.key("h", 72)
+    check(all(" h" not in t for t in browser.evaluate(factors)), "h again hides them")
 
 
 def check_large_lessons(browser, avl, work, check):
@@ -1044,6 +1074,7 @@ def main():
             check_scale_and_motion(browser, avl, work, check)
             check_large_lessons(browser, avl, work, check)
             check_accessibility(browser, avl, work, page, check)
+            check_notes_and_heights(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]

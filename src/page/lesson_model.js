@@ -104,6 +104,7 @@ var LessonModel = (function () {
     this.kept = [];  // [step index, shape] every kKeepEvery steps
     this.cursor = { at: -1, shape: emptyShape() };
     this.maxLevels = 0;
+    this.title = "";  // the teacher's notes' title, if any
   }
   var kKeepEvery = 32;
   var SAID_KEPT = 64;  // the strings the records name by number, as page_records.h says
@@ -111,19 +112,20 @@ var LessonModel = (function () {
   // step added, or null for an exchange or a record of no step.
   Lesson.prototype.add = function (record) {
     if (record.x !== undefined) { this.exchanges.push(record); return null; }
+    if (record.title !== undefined) { this.title = record.title; return null; }  // the notes
     var step;
     if (record.s !== undefined) {
       this.readQuestions(record.q || []);
       step = { number: record.s, pass: record.p, kind: record.k, operation: record.o || "",
                narration: record.n || [], summary: record.sum || "", drawn: record.t !== undefined,
                change: record.t || null, whole: record.w === 1, flags: record.f || [], visits: record.v || [],
-               levels: record.l || 0, questions: record.q || [] };
+               levels: record.l || 0, questions: record.q || [], note: record.no || "" };
     } else if (typeof record.step === "number") {
       var op = record.operation + (record.value !== undefined ? " " + record.value : "");
       step = { number: record.step, pass: record.pass, kind: record.kind, operation: op,
                narration: record.narration === "" ? [] : record.narration.split("\n"),
                summary: record.summary || "", drawn: record.tree !== null, change: null,
-               flags: [], visits: [], levels: 0, questions: [] };
+               flags: [], visits: [], levels: 0, questions: [], note: record.note || "" };
       if (step.drawn) {
         var read = fromTraceJson(record);
         read.change.g = null;  // the whole tree: all else goes
@@ -479,9 +481,37 @@ var LessonModel = (function () {
     var w = wordsOf(text);
     return w.numbers.length > 0 && !w.unreadable;
   }
-  // Judges `text` as an answer to the record's question `q`: {right, note}.
+  function signed(v) { return v > 0 ? "+" + v : String(v); }
+  // What the factors of the nodes holding `value` are, as the terminal says it.
+  function factorsNamed(q, value) {
+    var found = [];
+    for (var i = 0; i + 1 < (q.fa || []).length; i += 2) {
+      if (q.fa[i] === value) found.push(signed(q.fa[i + 1]));
+    }
+    if (found.length === 0) return "no node holds " + value;
+    if (found.length === 1) return value + " is at " + found[0];
+    return "the nodes holding " + value + " are at " +
+           found.slice(0, -1).join(", ") + " and " + found[found.length - 1];
+  }
+  function ordinal(n) {
+    var tens = n % 100, ones = n % 10;
+    return n + (tens >= 11 && tens <= 13 ? "th" : ones === 1 ? "st" : ones === 2 ? "nd" : ones === 3 ? "rd" : "th");
+  }
+  // Where a typed traversal first parts from the right one.
+  function firstWrongVisit(right, typed) {
+    var at = 0;
+    while (at < typed.length && at < right.length && typed[at] === right[at]) at++;
+    var kept = at === 0 ? "" : at === 1 ? "the first value is right; " : "the first " + at + " values are right; ";
+    if (at === right.length) {
+      return kept + "the traversal ends there, after its " + right.length + " values, so " + typed[at] + " is one too many";
+    }
+    if (at === typed.length) return kept + "the answer stops short: the " + ordinal(at + 1) + " value visited is " + right[at];
+    return kept + "the " + (at === 0 ? "first" : ordinal(at + 1)) + " value visited is " + right[at] + ", not " + typed[at];
+  }
+  // Judges `text` as an answer to the record's question `q`: {right, note,
+  // why}, `why` led by what a wrong answer got wrong, as the terminal says it.
   function judge(q, text) {
-    var verdict = { right: false, note: "" };
+    var verdict = { right: false, note: "", why: q.w };
     if (q.k === "balance" || q.k === "successor") {
       var named = nodeNamed(text);
       if (q.none) {
@@ -491,11 +521,17 @@ var LessonModel = (function () {
         verdict.right = at >= 0;
         if (verdict.right && q.nt && q.nt[at]) verdict.note = q.nt[at];
       }
+      if (!verdict.right && named.kind === "value" && q.k === "balance") {
+        verdict.why = factorsNamed(q, named.value) + (q.none ? ", and " : "; ") + q.w;
+      }
     } else if (q.k === "case") {
       verdict.right = caseNamed(text) === q.c;
     } else {
       var w = wordsOf(text);
       verdict.right = w.numbers.length > 0 && !w.unreadable && w.numbers.join(" ") === (q.sq || []).join(" ");
+      if (!verdict.right && w.numbers.length > 0) {
+        verdict.why = firstWrongVisit(q.sq || [], w.numbers) + "; " + q.w;
+      }
     }
     return verdict;
   }

@@ -29,6 +29,18 @@ document.addEventListener("DOMContentLoaded", function () {
   var legend = document.getElementById("legend");
 
   function titleOf(step) { return "step " + step.number + (step.operation ? ": " + step.operation : ""); }
+  // The teacher's note for a step (--notes), in its own panel, or hidden.
+  function fillNote(box, step) {
+    box.textContent = step.note;
+    box.hidden = step.note === "";
+  }
+  var note = document.getElementById("note");
+  if (lesson.title !== "") {
+    document.title = lesson.title;
+    document.querySelector("header h1").textContent = lesson.title;
+  }
+  // h draws each node's height (its subtree's levels) beside its factor.
+  var showHeights = false;
   function fillCaption(box, lines) {
     box.textContent = "";
     lines.forEach(function (line) {
@@ -78,11 +90,13 @@ document.addEventListener("DOMContentLoaded", function () {
       if (n.flags & M.ON_PATH) c += " on-path";
       if (n.flags & M.ROTATED) c += " rotated";
       var bf = n.bf === null ? "?" : n.bf > 0 ? "+" + n.bf : String(n.bf);
+      // A question's hidden factors hide the heights too, which give them away.
+      var shownBf = showHeights && n.bf !== null ? bf + " h" + n.levels : bf;
       var at = placed.at[i];
       var g = '<g class="' + c + '" data-id="' + n.id + '" data-value="' + n.value + '" data-bf="' + bf +
               '" transform="translate(' + at.x + " " + at.y + ')"><circle class="outer" r="' + M.RADIUS + '"/>';
       if (n.mark === "*" || n.mark === "=") g += '<circle class="inner" r="' + (M.RADIUS - 5) + '"/>';
-      g += '<text y="2" class="value">' + n.value + '</text><text y="20" class="bf">' + bf + "</text>";
+      g += '<text y="2" class="value">' + n.value + '</text><text y="20" class="bf">' + shownBf + "</text>";
       if (n.visit) g += '<text x="' + (-M.RADIUS - 2) + '" y="' + (-M.RADIUS + 2) + '" class="visit">' + n.visit + "</text>";
       parts.push(g + "</g>");
     });
@@ -439,6 +453,13 @@ document.addEventListener("DOMContentLoaded", function () {
       cardInput.focus();
       return;
     }
+    // The factors a wrong node's verdict names are those of the tree asked
+    // about, the slide's own, which the records carry once.
+    if (q.k === "balance" && q.fa === undefined) {
+      var askedOf = lesson.treeAt(asking.index);
+      q.fa = [];
+      if (askedOf !== null) askedOf.nodes.forEach(function (n) { q.fa.push(n.value, n.bf); });
+    }
     var verdict = M.judge(q, text), k = kKinds.indexOf(q.k);
     asking.judged = true;
     answered.set(asking.index + ":" + asking.at, verdict.right ? "right" : "wrong");
@@ -451,7 +472,7 @@ document.addEventListener("DOMContentLoaded", function () {
     cardSaid.className = "said " + (verdict.right ? "right" : "wrong");
     cardSaid.textContent = verdict.right
         ? (verdict.note === "" ? "right" : "right: " + verdict.note)
-        : (text === "" ? "answer: " : "wrong: ") + q.ra + ": " + q.w;
+        : (text === "" ? "answer: " : "wrong: ") + q.ra + ": " + verdict.why;
     cardAnswer.hidden = true;
     cardGoOn.hidden = false;
     cardGoOn.focus();
@@ -555,6 +576,7 @@ document.addEventListener("DOMContentLoaded", function () {
     var step = steps[n - 1];
     slide.dataset.slide = String(n);
     title.textContent = titleOf(step);
+    fillNote(note, step);
     fillCaption(caption, step.narration);
     var tree = lesson.treeAt(n - 1);
     shown = drawInto(picture, n - 1, tree);
@@ -662,6 +684,12 @@ document.addEventListener("DOMContentLoaded", function () {
       case "0": e.preventDefault(); setFollowing(false); return;
       case "f": case "F": e.preventDefault(); setFollowing(true); return;
       case "d": case "D": e.preventDefault(); toggleDialogue(); return;
+      case "h": case "H":
+        e.preventDefault();
+        showHeights = !showHeights;
+        document.body.classList.toggle("heights", showHeights);
+        show(current, false);
+        return;
       case "?": case "l": case "L": e.preventDefault(); toggleLegend(); return;
     }
   });
@@ -717,6 +745,12 @@ document.addEventListener("DOMContentLoaded", function () {
       fillCaption(c, step.narration);
       var box = document.createElement("div");
       s.appendChild(h);
+      if (step.note !== "") {
+        var p = document.createElement("p");
+        p.className = "note";
+        fillNote(p, step);
+        s.appendChild(p);
+      }
       s.appendChild(c);
       s.appendChild(box);
       printed.appendChild(s);

@@ -81,6 +81,40 @@ test("a --trace=json record reads as a page record does", () => {
   assert.strictEqual(lesson.steps[1].summary, "tree: 3 values");
 });
 
+test("the notes' title and a step's note are read from both kinds of record", () => {
+  const lesson = new M.Lesson();
+  assert.strictEqual(lesson.title, "");
+  assert.strictEqual(lesson.add({ title: "The four cases" }), null);
+  assert.strictEqual(lesson.title, "The four cases");
+  const page = lesson.add({ s: 1, p: 1, k: "path", o: "insert 20", n: [], no: "Watch 20.\nAnd then 10.", t: { r: 1, c: [[1, 20, 0, 1, 0, 0]], g: [] }, l: 1, f: [] });
+  assert.strictEqual(page.note, "Watch 20.\nAnd then 10.");
+  const json = lesson.add({ step: 2, pass: 2, kind: "search", operation: "search", value: 5, narration: "",
+                            facts: { found: false, out_of_balance: [] }, note: "Not there.", tree: null, summary: "s" });
+  assert.strictEqual(json.note, "Not there.");
+  assert.strictEqual(lesson.add({ s: 3, p: 3, k: "path", n: [], sum: "tree: 2001 values" }).note, "");
+});
+
+test("a wrong answer is told what it got wrong, in the terminal quiz's words", () => {
+  const balance = { k: "balance", r: [30], w: "30 is at +2: why", fa: [30, 2, 20, -1, 22, 0, 22, 1] };
+  assert.strictEqual(M.judge(balance, "30").right, true);
+  assert.strictEqual(M.judge(balance, "20").why, "20 is at -1; 30 is at +2: why");
+  assert.strictEqual(M.judge(balance, "node 22").why, "the nodes holding 22 are at 0 and +1; 30 is at +2: why");
+  assert.strictEqual(M.judge(balance, "7").why, "no node holds 7; 30 is at +2: why");
+  assert.strictEqual(M.judge(balance, "none").why, "30 is at +2: why");
+  const none = { k: "balance", none: 1, r: [], w: "every balance factor is -1, 0 or +1", fa: [20, -1] };
+  assert.strictEqual(M.judge(none, "20").why, "20 is at -1, and every balance factor is -1, 0 or +1");
+  const order = { k: "traversal", sq: [1, 2, 3, 4], w: "the rule" };
+  for (const [typed, why] of [
+    ["2 1 3 4", "the first value visited is 1, not 2; the rule"],
+    ["1 3 2 4", "the first value is right; the 2nd value visited is 2, not 3; the rule"],
+    ["1 2", "the first 2 values are right; the answer stops short: the 3rd value visited is 3; the rule"],
+    ["1 2 3 4 5", "the first 4 values are right; the traversal ends there, after its 4 values, so 5 is one too many; the rule"],
+  ]) {
+    assert.strictEqual(M.judge(order, typed).why, why, typed);
+  }
+  assert.strictEqual(M.judge(order, "1 2 3 4").right, true);
+});
+
 test("a question's strings are said once, then named by number", () => {
   const lesson = new M.Lesson();
   const q = (pr, w) => ({ k: "balance", sh: "hidden-balance", pr: pr, h: "hint", none: 1, r: [], nt: [], c: "", sq: [], ra: "none", w: w });

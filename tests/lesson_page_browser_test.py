@@ -784,11 +784,15 @@ def check_accessibility(browser, avl, work, page, check):
         check(False, f"axe-core is installed ({AXE}; packaging/install-prerequisites test installs it)")
         return
     quiz = os.path.join(work, "quiz.html")
+    # The slide before the first past the fifth that asks a question (the
+    # practise does not ask every one: never two "none" answers in a row).
+    asking = next(i for i, q in enumerate(page_questions(quiz), start=1) if q and i > 5)
+    before = f"#{asking - 1}"
     states = [
         (page, 1280, 720, "#5", [], "a slide at 1280 x 720"),
         (page, 390, 844, "#5", [], "a slide at 390 x 844"),
-        (quiz, 1280, 720, "#5", ["practise", "next"], "practise with a question open"),
-        (quiz, 390, 844, "#5", ["practise", "next"], "practise on a phone"),
+        (quiz, 1280, 720, before, ["practise", "next"], "practise with a question open"),
+        (quiz, 390, 844, before, ["practise", "next"], "practise on a phone"),
         (page, 1280, 720, "#9", ["legend-button"], "the legend open"),
         (page, 390, 844, "#9", ["dialogue-button"], "the dialogue open on a phone"),
     ]

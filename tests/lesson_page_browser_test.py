@@ -378,6 +378,13 @@ def terminal_quiz(avl, lesson, answers):
     return shown.decode(errors="replace")
 
 
+def page_records(path):
+    """Returns the page's records, in order."""
+    text = open(path, encoding="utf-8").read()
+    start = text.index('<script type="text/plain" id="records">') + len('<script type="text/plain" id="records">')
+    return [json.loads(line) for line in text[start:text.index("</script>", start)].split("\n") if line.strip()]
+
+
 def page_questions(path):
     """Returns the questions of the page's records, by slide: each the
     fields that say its right answers."""
@@ -708,6 +715,54 @@ def check_notes_and_heights(browser, avl, work, check):
     check(all(" h" in t for t in browser.evaluate(factors)), "the heights stay on the next slide")
     browser.key("h", 72)
     check(all(" h" not in t for t in browser.evaluate(factors)), "h again hides them")
+
+
+def check_handouts(browser, avl, work, check):
+    """The print button's layouts, measured as the PDF pages Chromium prints
+    on A4: one slide a page; six a page (a 23-slide lesson on at most 6
+    pages); the rebalancings only; a worksheet with the factors blank."""
+    import base64
+    lesson = ("1 30 y 1 20 y 1 10 y 1 40 y 1 50 y 1 25 y 1 22 y 1 5 y 1 7 y 1 45 y 1 47 y "
+              "2 30 y 4 y 7")
+    page = os.path.join(work, "handout.html")
+    subprocess.run([avl, "--html=" + page], input=lesson.encode(), capture_output=True, check=False)
+    records = page_records(page)
+    slides = sum(1 for r in records if "s" in r)
+    rebalancings = sum(1 for r in records if r.get("k") in ("unbalanced", "rotation", "repair"))
+    open_page(browser, page, 1280, 720)
+
+    def printed_pdf():
+        return base64.b64decode(browser.call("Page.printToPDF", {"paperWidth": 8.27, "paperHeight": 11.69},
+                                             timeout=60)["data"])
+
+    def signed_factors(pdf):
+        """The factors the PDF's text shows (+1, -2, ...), by pdftotext, or None without it."""
+        path = os.path.join(work, "handout.pdf")
+        with open(path, "wb") as f:
+            f.write(pdf)
+        try:
+            text = subprocess.run(["pdftotext", path, "-"], capture_output=True, check=True).stdout.decode()
+        except (OSError, subprocess.CalledProcessError):
+            return None
+        return re.findall(r"(?<![\w(])[+-][12]\b", text)
+
+    wanted = {"one": slides, "six": -(-slides // 6), "rebalancings": -(-rebalancings // 6),
+              "worksheet": -(-slides // 6)}
+    for layout in ("one", "six", "rebalancings", "worksheet"):
+        shown = browser.evaluate("document.getElementById('handout').dataset.layout")
+        check(shown == layout, f"the print button says {layout} ({shown})")
+        pdf = printed_pdf()
+        printed = len(re.findall(rb"/Type\s*/Page[^s]", pdf))
+        check(printed == wanted[layout], f"{layout}: {slides} slides print on {wanted[layout]} A4 pages ({printed})")
+        if layout in ("six", "worksheet"):
+            factors = signed_factors(pdf)
+            if factors is not None:
+                check((len(factors) == 0) == (layout == "worksheet"),
+                      f"{layout}: the factors are {'blank' if layout == 'worksheet' else 'printed'} ({len(factors)})")
+        print(f"print, {layout}: {printed} A4 pages for {slides} slides ({rebalancings} rebalancings)")
+        if layout == "six":
+            check(slides >= 23 and printed <= 6, "a 23-slide lesson prints on at most 6 A4 pages")
+        browser.click("document.getElementById('handout')")
 
 
 def check_large_lessons(browser, avl, work, check):
@@ -1079,6 +1134,7 @@ def main():
             check_large_lessons(browser, avl, work, check)
             check_accessibility(browser, avl, work, page, check)
             check_notes_and_heights(browser, avl, work, check)
+            check_handouts(browser, avl, work, check)
 
             requested = [e["params"]["request"]["url"] for e in browser.events
                          if e.get("method") == "Network.requestWillBeSent"]

@@ -731,18 +731,32 @@ document.addEventListener("DOMContentLoaded", function () {
   picture.addEventListener("pointercancel", lift);
   window.addEventListener("resize", function () { applyView(); });
 
-  // Printing: every slide, one a page, drawn for the print alone.
+  // Printing: every slide drawn for the print alone, in the layout the print
+  // button picked: one a page, six a page, the rebalancings only, or a
+  // worksheet whose factors and narration are left blank.
+  var layouts = [["one", "print: one a page"], ["six", "print: six a page"],
+                 ["rebalancings", "print: rebalancings"], ["worksheet", "print: worksheet"]];
+  var layoutAt = 0;
+  var handout = document.getElementById("handout");
+  handout.onclick = function () {
+    layoutAt = (layoutAt + 1) % layouts.length;
+    handout.dataset.layout = layouts[layoutAt][0];
+    handout.textContent = layouts[layoutAt][1];
+  };
   var printed = document.getElementById("print-all");
   window.addEventListener("beforeprint", function () {
     printed.textContent = "";
+    var layout = layouts[layoutAt][0];
+    document.body.dataset.print = layout;
     steps.forEach(function (step, i) {
+      if (layout === "rebalancings" && ["unbalanced", "rotation", "repair"].indexOf(step.kind) < 0) return;
       var s = document.createElement("section");
       s.className = "slide";
       var h = document.createElement("h2");
       h.textContent = titleOf(step);
       var c = document.createElement("div");
       c.className = "caption";
-      fillCaption(c, step.narration);
+      fillCaption(c, layout === "worksheet" ? [] : step.narration);  // it tells the factors
       var box = document.createElement("div");
       s.appendChild(h);
       if (step.note !== "") {

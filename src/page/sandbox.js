@@ -77,8 +77,9 @@ document.addEventListener("DOMContentLoaded", function () {
     var keep = kept === 0 ? lessonCount : page.lesson.steps.length;
     var slides = S.newSlides(result, shown, operations, keep);
     page.replaceAfter(keep, slides.records, slides.exchanges, keep + 1);
-    say([operations.map(W.said).join(", ") + ": " + slides.records.length +
-         (slides.records.length === 1 ? " slide" : " slides") + " after the lesson's"], false);
+    var count = slides.records.length + (slides.records.length === 1 ? " slide" : " slides");
+    say([operations.map(W.said).join(", ") + ": " + count +
+         (lessonCount > 0 ? " after the lesson's" : "") + ", from slide " + (keep + 1)], false);
     return true;
   }
 

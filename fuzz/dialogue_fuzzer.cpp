@@ -17,6 +17,7 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "dialogue_texts.h"
+#include "lookahead.h"
 #include "menu_loop.h"
 #include "node_pool.h"
 #include "path_walk.h"
@@ -136,13 +137,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // lookahead, which also answers searches from its walk and runs
   // insertions and deletions along the ways it found, with either form of
   // its walk.
+  // The fuzzer's trees are small, where the walk steps aside; two runs make
+  // it walk them all the same.
   const struct {
     bool lookahead;
     bool wide_walk;
+    bool small_trees_walked;
     const char* name;
-  } kRuns[] = {{false, true, "the plain dialogue"},
-               {true, true, "the untraced dialogue"},
-               {true, false, "the untraced dialogue walking one path at a time"}};
+  } kRuns[] = {{false, true, false, "the plain dialogue"},
+               {true, true, false, "the untraced dialogue"},
+               {true, true, true, "the untraced dialogue walking small trees"},
+               {true, false, true, "the untraced dialogue walking small trees one path at a time"}};
   for (const auto& run : kRuns) {
     std::string untraced_output;
     node* untraced_root = nullptr;
@@ -151,8 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Console memory(std::string_view(reinterpret_cast<const char*>(data), size), &untraced_output);
       ConsoleScope scope(memory);
       set_wide_walk(run.wide_walk);
+      set_cached_trees_skipped(!run.small_trees_walked);
       untraced_status = menu_loop(untraced_root, MenuHooks{}, run.lookahead);
       set_wide_walk(true);
+      set_cached_trees_skipped(true);
     }
     if (untraced_status != status || untraced_output != output) {
       fail((std::string(run.name) + " differs").c_str());

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr size_t kCachedTree = size_t{1} << 13;
+bool cached_trees_skipped = true;
 
 // These run for every pass a script sends, so they are inlined: as calls,
 // their entry and exit cost more than the reading.
@@ -52,6 +53,8 @@ constexpr size_t kCachedTree = size_t{1} << 13;
 }
 
 }  // namespace
+
+void set_cached_trees_skipped(bool on) { cached_trees_skipped = on; }
 
 size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t max) {
   size_t count = 0;
@@ -130,7 +133,7 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
   // On a tree that lies in the nearest caches (kCachedTree nodes, 128 KiB)
   // a descent waits on no miss, and the walk only adds its own work: the
   // passes are still read ahead, the walk steps aside.
-  const bool cached = node_pool().in_use() < kCachedTree;
+  const bool cached = cached_trees_skipped && node_pool().in_use() < kCachedTree;
   if (skipping_ > 0 || cached) {
     if (skipping_ > 0) --skipping_;
     ways_kept_ = false;

@@ -54,6 +54,11 @@ struct UpcomingPass {
 // passes it stored into `passes`, at most `max`.
 size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t max);
 
+// Whether the walk steps aside on a tree in the nearest caches (on, the
+// default). Off, it walks trees of every size: for tests and the fuzzer,
+// whose trees are small, to reach the ways and their checks.
+void set_cached_trees_skipped(bool on);
+
 class Lookahead {
  public:
   // Operations walked together: the current one and those waiting behind

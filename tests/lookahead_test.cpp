@@ -259,15 +259,18 @@ struct DialogueResult {
 // the nearest caches), so the dialogues below start from one this large.
 constexpr int32_t kWalkedTree = 9000;
 
-DialogueResult run_dialogue(const std::string& input, bool lookahead) {
+// With `small`, from an empty tree, which the walk is made to walk anyway.
+DialogueResult run_dialogue(const std::string& input, bool lookahead, bool small = false) {
   DialogueResult result;
   node* root = nullptr;
   // Values among those the scripts use, so that their operations meet them.
-  for (int32_t i = 0; i < kWalkedTree; ++i) root = insert(root, 3 * i - 13500);
+  for (int32_t i = 0; i < (small ? 0 : kWalkedTree); ++i) root = insert(root, 3 * i - 13500);
   {
     Console io(input, &result.output);
     ConsoleScope scope(io);
+    set_cached_trees_skipped(!small);
     result.status = menu_loop(root, MenuHooks{}, lookahead);
+    set_cached_trees_skipped(true);
   }
   result.tree = shape(root);
   destroy_tree(root);
@@ -301,13 +304,16 @@ TEST(Lookahead, SessionsRunAsTheyDoWithoutIt) {
       input += pick(2) ? " y\n" : "\nY ";
     }
     input += "5 y 7";
-    const DialogueResult plain = run_dialogue(input, false);
-    const DialogueResult ahead = run_dialogue(input, true);
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    EXPECT_EQ(plain.status, kStatusExitChosen);  // the script ran to its end
-    EXPECT_EQ(ahead.status, kStatusExitChosen);
-    EXPECT_TRUE(plain.output == ahead.output);
-    EXPECT_TRUE(plain.tree == ahead.tree);
+    // On a tree past the nearest caches, and on a small one walked anyway.
+    for (const bool small : {false, true}) {
+      const DialogueResult plain = run_dialogue(input, false, small);
+      const DialogueResult ahead = run_dialogue(input, true, small);
+      SCOPED_TRACE("seed " + std::to_string(seed) + (small ? ", small tree" : ""));
+      EXPECT_EQ(plain.status, kStatusExitChosen);  // the script ran to its end
+      EXPECT_EQ(ahead.status, kStatusExitChosen);
+      EXPECT_TRUE(plain.output == ahead.output);
+      EXPECT_TRUE(plain.tree == ahead.tree);
+    }
   }
 }
 

@@ -48,8 +48,8 @@ class LessonOnTerminal {
     size.ws_row = 24;
     ioctl(master_, TIOCSWINSZ, &size);
     const std::string slave_name = ptsname(master_);
-    int in[2], report[2];
-    if (pipe(in) != 0 || pipe(report) != 0) return;
+    int in[2], report[2], go[2];
+    if (pipe(in) != 0 || pipe(report) != 0 || pipe(go) != 0) return;
     shell_ = fork();
     if (shell_ == 0) {
       // A shell of a session of its own, running avl as its foreground job.
@@ -72,7 +72,10 @@ class LessonOnTerminal {
                              : open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(typed ? slave : null, 1);
         dup2(slave, 2);
-        for (int fd : {in[0], in[1], report[0], report[1], master_, slave, null}) close(fd);
+        for (int fd : {in[0], in[1], report[0], report[1], go[1], master_, slave, null}) close(fd);
+        char started = 0;
+        (void)!read(go[0], &started, 1);
+        close(go[0]);
         if (output_closed) close(1);
         if (input_closed) close(0);
         std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
@@ -84,7 +87,7 @@ class LessonOnTerminal {
       }
       setpgid(job, job);
       (void)!write(report[1], &job, sizeof job);
-      for (int fd : {in[0], in[1], report[0], report[1], master_}) close(fd);
+      for (int fd : {in[0], in[1], report[0], report[1], go[0], go[1], master_}) close(fd);
       int status = 0;
       while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
       }
@@ -92,11 +95,20 @@ class LessonOnTerminal {
     }
     close(in[0]);
     close(report[1]);
+    close(go[0]);
     if (read(report[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
     close(report[0]);
     tcgetattr(master_, &before_);
-    (void)!write(in[1], lesson.data(), lesson.size());
-    close(in[1]);  // every answer is waiting: only the keys pace the lesson
+    // The program starts once every answer waits in the pipe, so that only
+    // the keys pace the lesson: one that found its input not there yet would
+    // write its prompt out first, which changes what a closed standard output
+    // shows. A lesson past the pipe's room is written as the program reads.
+    const bool fits_the_pipe = lesson.size() <= 4096;
+    if (fits_the_pipe) (void)!write(in[1], lesson.data(), lesson.size());
+    (void)!write(go[1], "g", 1);
+    close(go[1]);
+    if (!fits_the_pipe) (void)!write(in[1], lesson.data(), lesson.size());
+    close(in[1]);
   }
   ~LessonOnTerminal() {
     if (job_ > 0) kill(job_, SIGKILL);

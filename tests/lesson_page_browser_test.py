@@ -230,10 +230,17 @@ def random_lesson(seed, operations, values):
 def open_page(browser, path, width, height, fragment=""):
     browser.call("Emulation.setDeviceMetricsOverride",
                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+    # A load event left over from an earlier page must not pass for this one's.
+    browser.events = [e for e in browser.events if e.get("method") != "Page.loadEventFired"]
     browser.call("Page.navigate", {"url": "about:blank"})
     browser.wait_for("Page.loadEventFired")
     browser.call("Page.navigate", {"url": "file://" + path + fragment})
     browser.wait_for("Page.loadEventFired")
+    deadline = time.time() + 20
+    while not browser.evaluate(f"location.pathname === {json.dumps(path)} && document.readyState === 'complete'"):
+        if time.time() > deadline:
+            raise RuntimeError(f"{path} did not open")
+        time.sleep(0.02)
 
 
 # The slide shown's nodes: id -> [x, y, parent id, left or right of it], as

@@ -1,6 +1,7 @@
 #include "page_records.h"
 
 #include <algorithm>
+#include <cctype>
 #include <utility>
 
 #include "json_escape.h"
@@ -52,6 +53,44 @@ void append_marks(const StepTree& tree, std::string* out) {
   *out += ']';
 }
 
+// Sets `*out` to `narration` with every comparison of `value` along a path
+// ("50 (63 > 50, right)", "70 (63 < 70, left)") written "50~"; returns
+// false, leaving it, when there is none or a sentence holds a '~' already.
+bool shortened(const std::vector<std::string>& narration, int32_t value,
+               std::vector<std::string>* out) {
+  const std::string v = std::to_string(value);
+  bool any = false;
+  std::vector<std::string> made;
+  for (const std::string& sentence : narration) {
+    if (sentence.find('~') != std::string::npos) return false;
+    std::string text;
+    size_t at = 0;
+    for (size_t open = sentence.find(" (" + v + " ", 0); open != std::string::npos;
+         open = sentence.find(" (" + v + " ", open + 1)) {
+      // The number just before the parenthesis, after a blank or at the start.
+      size_t start = open;
+      while (start > 0 && std::isdigit(static_cast<unsigned char>(sentence[start - 1])) != 0) {
+        --start;
+      }
+      if (start > 0 && sentence[start - 1] == '-') --start;
+      if (start == open || (start > 0 && sentence[start - 1] != ' ')) continue;
+      const std::string x = sentence.substr(start, open - start);
+      const bool right = value > std::stoll(x);
+      const std::string said =
+          " (" + v + (right ? " > " : " < ") + x + (right ? ", right)" : ", left)");
+      if (std::stoll(x) == value || sentence.compare(open, said.size(), said) != 0) continue;
+      text.append(sentence, at, open - at);
+      text += '~';
+      at = open + said.size();
+      any = true;
+    }
+    text.append(sentence, at, std::string::npos);
+    made.push_back(std::move(text));
+  }
+  if (any) *out = std::move(made);
+  return any;
+}
+
 const char* kind_of(QuestionKind kind) {
   static const char* const kKinds[] = {"balance", "case", "successor", "traversal"};
   return kKinds[static_cast<int>(kind)];
@@ -77,23 +116,16 @@ const char* shows_of(const Question& q) {
 }  // namespace
 
 std::string json_string(const std::string& text) {
-  // The escapes never hold these three, so they are replaced after.
+  // Only "</script" ends the element the records are in, so only "<" is
+  // escaped besides; no escape holds one.
   const std::string quoted = json_quoted(text);
   std::string out;
   out.reserve(quoted.size());
   for (const char c : quoted) {
-    switch (c) {
-      case '<':
-        out += "\\u003c";
-        break;
-      case '>':
-        out += "\\u003e";
-        break;
-      case '&':
-        out += "\\u0026";
-        break;
-      default:
-        out += c;
+    if (c == '<') {
+      out += "\\u003c";
+    } else {
+      out += c;
     }
   }
   return out;
@@ -149,8 +181,18 @@ std::string PageRecords::step_record(const LessonStep& step,
                     ",\"p\":" + std::to_string(step.pass) + ",\"k\":\"" +
                     step_kind_name(step.kind) + "\"";
   if (!step.operation.empty()) out += ",\"o\":" + json_string(step.operation);
-  out += ",\"n\":";
-  append_strings(&out, step.narration);
+  // A path's comparisons, "50 (63 > 50, right)", are the same words each
+  // time: "N" holds the narration with each such comparison made "50~",
+  // which the page writes out again; "n" holds it as said, when none is
+  // shortened or a sentence holds a '~' of its own.
+  std::vector<std::string> short_narration;
+  if (step.has_value && shortened(step.narration, step.value, &short_narration)) {
+    out += ",\"N\":";
+    append_strings(&out, short_narration);
+  } else {
+    out += ",\"n\":";
+    append_strings(&out, step.narration);
+  }
   if (!step.note.empty()) out += ",\"no\":" + json_string(step.note);  // the teacher's
   // The questions' own trees come first: each is a change from the tree
   // before this step, which the page keeps.

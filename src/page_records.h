@@ -6,6 +6,8 @@
 // --trace=json's).
 //
 // A step:     {"s":3,"p":2,"k":"rotation","o":"insert 30","n":[sentences],
+//              ("N" in place of "n": the sentences with each comparison of the
+//              value along a path, "20 (30 > 20, right)", written "20~"),
 //              "t":{"r":root,"c":[[id,value,bf,levels,left,right,tag]...],"g":[ids]},
 //              "l":levels,"f":[id,flags,id,flags...],"v":[ids in visiting order],
 //              "q":[questions]}; a step not drawn has "sum" instead of "t", and
@@ -72,9 +74,9 @@ class PageRecords {
   int root_ = 0;
 };
 
-// Returns `text` as a JSON string, as json_escape.h writes it, with <, >
-// and & written as \u escapes too, so that no text ends the page's element
-// the records are in.
+// Returns `text` as a JSON string, as json_escape.h writes it, with "<"
+// written as \u003c too, so that no text ends the page's element the
+// records are in.
 std::string json_string(const std::string& text);
 
 #endif  // PAGE_RECORDS_H_

@@ -18,7 +18,7 @@ namespace {
 TEST(PageRecords, StringsAreJsonThatNoMarkupCanEnd) {
   EXPECT_EQ(json_string("insert 30"), "\"insert 30\"");
   EXPECT_EQ(json_string("a \"b\" \\ c\nd"), "\"a \\\"b\\\" \\\\ c\\nd\"");
-  EXPECT_EQ(json_string("</script><b>&"), "\"\\u003c/script\\u003e\\u003cb\\u003e\\u0026\"");
+  EXPECT_EQ(json_string("</script><b>&"), "\"\\u003c/script>\\u003cb>&\"");
   EXPECT_EQ(json_string(std::string("\t\x01\x7f", 3)), "\"\\t\\u0001\\u007f\"");
   // Whole characters stay; bytes that are no character are replaced, one
   // U+FFFD each, and what follows them is kept.
@@ -90,6 +90,33 @@ TEST(PageRecords, ATreeIsToldAsItsChangeFromTheTreeBefore) {
   EXPECT_EQ(records.step_record(step, {}),
             "{\"s\":5,\"p\":1,\"k\":\"removal\",\"o\":\"insert 10\",\"n\":[],\"w\":1,\"t\":"
             "{\"r\":2,\"c\":[[2,10,0,1,0,0,2]]},\"l\":1}");
+}
+
+TEST(PageRecords, APathsComparisonsAreShortenedOnlyWhereThePageWritesThemOutAlike) {
+  LessonStep step;
+  step.number = 7;
+  step.pass = 4;
+  step.operation = "insert 63";
+  step.has_value = true;
+  step.value = 63;
+  step.narration = {
+      "insert 63: path 50 (63 > 50, right) -> 70 (63 < 70, left) -> 63 (equal, left)"};
+  PageRecords records;
+  EXPECT_EQ(records.step_record(step, {}),
+            "{\"s\":7,\"p\":4,\"k\":\"path\",\"o\":\"insert 63\",\"N\":[\"insert 63: path "
+            "50~ -> 70~ -> 63 (equal, left)\"],\"sum\":\"\"}");
+  // Negative values; a number glued to another word is left as it is.
+  step.operation = "search -5";
+  step.value = -5;
+  step.narration = {"search -5: path -7 (-5 > -7, right) -> x3 (-5 < 3, left)"};
+  EXPECT_NE(records.step_record(step, {}).find(
+                "\"N\":[\"search -5: path -7~ -> x3 (-5 \\u003c 3, left)\"]"),
+            std::string::npos);
+  // A '~' of the narration's own, or nothing to shorten: the words as said.
+  step.narration = {"search -5: path -7 (-5 > -7, right); \"~\" stays in the input"};
+  EXPECT_NE(records.step_record(step, {}).find("\"n\":["), std::string::npos);
+  step.narration = {"search -5: the tree is empty"};
+  EXPECT_NE(records.step_record(step, {}).find("\"n\":["), std::string::npos);
 }
 
 TEST(PageRecords, AnExchangeSaysWhatWasTypedAndAnswered) {

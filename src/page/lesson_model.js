@@ -117,7 +117,8 @@ var LessonModel = (function () {
     if (record.s !== undefined) {
       this.readQuestions(record.q || []);
       step = { number: record.s, pass: record.p, kind: record.k, operation: record.o || "",
-               narration: record.n || [], summary: record.sum || "", drawn: record.t !== undefined,
+               narration: record.N ? lengthened(record.N, record.o) : record.n || [],
+               summary: record.sum || "", drawn: record.t !== undefined,
                change: record.t || null, whole: record.w === 1, flags: record.f || [], visits: record.v || [],
                levels: record.l || 0, questions: record.q || [], note: record.no || "" };
     } else if (typeof record.step === "number") {
@@ -142,6 +143,18 @@ var LessonModel = (function () {
     this.maxLevels = Math.max(this.maxLevels, step.levels);
     return step;
   };
+  // Writes out again each comparison of the operation's value along a path
+  // that a record's "N" shortens: "50~" is "50 (63 > 50, right)".
+  function lengthened(sentences, operation) {
+    var v = parseInt(operation.slice(operation.lastIndexOf(" ") + 1), 10);
+    return sentences.map(function (s) {
+      return s.replace(/(^| )(-?\d+)~/g, function (all, before, x) {
+        var right = v > parseInt(x, 10);
+        return before + x + " (" + v + (right ? " > " : " < ") + x + (right ? ", right)" : ", left)");
+      });
+    });
+  }
+
   // A question's prompt, hint, notes, right answer and reason are strings
   // the first time they are said, and then the number of the string; its
   // fields at their defaults are left out.
@@ -537,6 +550,7 @@ var LessonModel = (function () {
   }
 
   return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout,
+           lengthened: lengthened,
            compactLayout: compactLayout, focusNode: focusNode,
            focusBox: focusBox, treeInWords: treeInWords, markOf: markOf, wordsOf: wordsOf,
            caseNamed: caseNamed, nodeNamed: nodeNamed, readable: readable, judge: judge,

@@ -211,3 +211,11 @@ test("the compact layout keeps every level's nodes apart and the tree narrow", (
   (function walk(i) { if (i < 0) return; walk(tree.nodes[i].left); inOrder.push(compact.at[i].x); walk(tree.nodes[i].right); })(0);
   assert.deepStrictEqual(inOrder, [...inOrder].sort((a, b) => a - b));
 });
+
+test("a path's shortened comparisons are written out as the trace says them", () => {
+  assert.deepStrictEqual(M.lengthened(["insert 63: path 50~ -> 70~ -> 63 (equal, left)"], "insert 63"),
+    ["insert 63: path 50 (63 > 50, right) -> 70 (63 < 70, left) -> 63 (equal, left)"]);
+  assert.deepStrictEqual(M.lengthened(["search -5: path -7~ -> 3~, not found"], "search -5"),
+    ["search -5: path -7 (-5 > -7, right) -> 3 (-5 < 3, left), not found"]);
+  assert.deepStrictEqual(M.lengthened(["  node 5 is a leaf"], "delete 5"), ["  node 5 is a leaf"]);
+});

@@ -13,17 +13,20 @@ const M = require(path.join(__dirname, "../../src/page/lesson_model.js"));
 const binary = process.env.AVL_BINARY;
 
 // All four cases, successors (equal values too), searches and traversals.
+// Negative values, and typed text with a '~' (whose continue question then
+// ends the run), which the page's records must carry as said.
 const DIALOGUE = "1 50 y 1 30 y 1 70 y 1 20 y 1 40 y 1 35 y 1 45 y 1 10 y 1 5 y 1 30 y 2 30 y " +
-                 "2 50 y 3 45 y 3 99 y 4 y 1 60 y 1 65 y 2 20 y 5 y 6 y 7\n";
+                 "2 50 y 3 45 y 3 99 y 4 y 1 60 y 1 65 y 2 20 y 5 y 6 y 1 -5 y 1 -50 y 1 -7 y " +
+                 "3 -7 y 3 -6 y 2 -50 y 1 -2147483648 y 3 2147483647 y 3 5~ y 1 x~1\n";
 
 test("the page's records and --trace=json's give every step the same tree", { skip: !binary }, () => {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "avl-records-"));
   try {
     const page = path.join(dir, "page.html");
-    // The dialogue ends on choice 7, whose status is 1.
-    assert.strictEqual(spawnSync(binary, ["--html=" + page], { input: DIALOGUE }).status, 1);
+    // The dialogue ends on a declined question, whose status is 0.
+    assert.strictEqual(spawnSync(binary, ["--html=" + page], { input: DIALOGUE }).status, 0);
     const traced = spawnSync(binary, ["--trace=json"], { input: DIALOGUE });
-    assert.strictEqual(traced.status, 1);
+    assert.strictEqual(traced.status, 0);
     const json = traced.stderr.toString();
     const html = fs.readFileSync(page, "utf8");
     const opening = '<script type="text/plain" id="records">\n';

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <utility>
 
 #include "json_escape.h"
@@ -72,13 +73,19 @@ bool shortened(const std::vector<std::string>& narration, int32_t value,
       while (start > 0 && std::isdigit(static_cast<unsigned char>(sentence[start - 1])) != 0) {
         --start;
       }
+      const size_t digits = open - start;
       if (start > 0 && sentence[start - 1] == '-') --start;
-      if (start == open || (start > 0 && sentence[start - 1] != ' ')) continue;
+      if (digits == 0 || digits > 10 || (start > 0 && sentence[start - 1] != ' ')) continue;
       const std::string x = sentence.substr(start, open - start);
-      const bool right = value > std::stoll(x);
-      const std::string said =
-          " (" + v + (right ? " > " : " < ") + x + (right ? ", right)" : ", left)");
-      if (std::stoll(x) == value || sentence.compare(open, said.size(), said) != 0) continue;
+      long long n = 0;  // read without throwing: at most ten digits and a sign
+      std::from_chars(x.data(), x.data() + x.size(), n);
+      const bool right = value > n;
+      std::string said = " (";
+      said += v;
+      said += right ? " > " : " < ";
+      said += x;
+      said += right ? ", right)" : ", left)";
+      if (n == value || sentence.compare(open, said.size(), said) != 0) continue;
       text.append(sentence, at, open - at);
       text += '~';
       at = open + said.size();

@@ -423,7 +423,7 @@ void Trace::narrate_descent(const TreeEvent& e) {
   line(operation_ + ": " + where + then(what_follows(true)));
   sought_ = e.subject;
   // The tree as it was, with the node to delete and the way to it.
-  if (found && choice_ == MenuChoice::remove) draw_now(nullptr, nullptr, "found");
+  if (found && choice_ == MenuChoice::remove) draw_now(nullptr, nullptr, StepKind::path, "found");
 }
 
 void Trace::narrate_visits() {
@@ -458,7 +458,8 @@ void Trace::narrate_rotation(const TreeEvent& e) {
   facts_.rotated_left = left;
   // The sentence itself tells the two nodes apart, so plain values do. The
   // parent's link still leads to the old subtree root; drawn through.
-  shape_drawn_ = draw_now(e.subject, e.other, rotation + "-" + std::to_string(e.subject->data));
+  shape_drawn_ = draw_now(e.subject, e.other, StepKind::rotation,
+                          rotation + "-" + std::to_string(e.subject->data));
   if (top_ == e.subject) top_ = e.other;
 }
 
@@ -478,7 +479,7 @@ void Trace::narrate_insert_imbalance(const TreeEvent& e) {
          std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
          ", since its subtree gets back the height it had before the insertion");
   }
-  draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+  draw_now(nullptr, nullptr, StepKind::unbalanced, "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_delete_imbalance(const TreeEvent& e) {
@@ -491,7 +492,7 @@ void Trace::narrate_delete_imbalance(const TreeEvent& e) {
        " has balance factor " + signed_text(e.child_balance) + ": " +
        case_named_in_words(e.rotation_case));
   shape_drawn_ = false;
-  draw_now(nullptr, nullptr, "unbalanced-" + std::to_string(e.subject->data));
+  draw_now(nullptr, nullptr, StepKind::unbalanced, "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_successor_copied(const TreeEvent& e) {
@@ -560,23 +561,18 @@ void Trace::tag_equal_values(const Picture& picture) {
   }
 }
 
-StepKind Trace::kind_of(const std::string& what) const {
-  if (what == "found") return StepKind::path;
-  if (what == "path") return StepKind::search;
-  if (what == "visits") return StepKind::traversal;
-  if (what.rfind("unbalanced", 0) == 0) return StepKind::unbalanced;
-  if (what.rfind("rotate", 0) == 0) return StepKind::rotation;
+StepKind Trace::final_kind() const {
   if (!rotated_.empty()) return StepKind::repair;
   return choice_ == MenuChoice::remove ? StepKind::removal : StepKind::path;
 }
 
-void Trace::draw(Picture picture, const std::string& what) {
+void Trace::draw(Picture picture, StepKind kind, const std::string& what) {
   ++pictures_;
   // The step, as every view is given it.
   LessonStep step = std::move(facts_);
   facts_ = LessonStep();
   step.number = pictures_;
-  fill_from_pass(kind_of(what), &step);
+  fill_from_pass(kind, &step);
   step.removed_ids = ids_.forget(step.removed);
   step.what = what;
   if (step.kind == StepKind::search) step.found = sought_;
@@ -621,7 +617,8 @@ void Trace::draw(Picture picture, const std::string& what) {
   show(step);
 }
 
-bool Trace::draw_now(const node* replaced, const node* replacement, const std::string& what) {
+bool Trace::draw_now(const node* replaced, const node* replacement, StepKind kind,
+                     const std::string& what) {
   if (node_count_ > kMaxDrawnNodes) return false;  // the summary at the end says enough
   Picture picture;
   picture.root = top_;
@@ -631,7 +628,7 @@ bool Trace::draw_now(const node* replaced, const node* replacement, const std::s
   picture.rotated = rotated_;
   picture.sought = sought_;
   tell_unbalanced(picture);
-  draw(picture, what);
+  draw(picture, kind, what);
   return true;
 }
 
@@ -685,22 +682,22 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     top_ = root;
     if (wants_coming()) {  // nothing came out of balance
       const Picture now = tree_now();
-      LessonStep coming = coming_step(kind_of("done"));
+      LessonStep coming = coming_step(final_kind());
       coming.picture = &now;
       announce(std::move(coming));
     }
     picture.fresh = fresh_;
     picture.rotated = rotated_;
-    draw(picture, "done");
+    draw(picture, final_kind(), "done");
   } else if ((choice == MenuChoice::search || choice == MenuChoice::remove) && pass.value_read &&
              !changed_) {
     // A search, or a deletion that found nothing: the way it went.
     picture.sought = sought_;
-    draw(picture, "path");
+    draw(picture, StepKind::search, "path");
   } else if (is_traversal(choice)) {
     picture.visits = visits_;
     path_.clear();
-    draw(picture, "visits");
+    draw(picture, StepKind::traversal, "visits");
   }
   if (!caption_.empty()) {
     // What the pass said with no picture after it: only the stream keeps it,

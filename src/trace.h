@@ -136,11 +136,13 @@ class Trace {
   // announces it with its repair and `above`, the nodes above it out of
   // balance too.
   void note_imbalance(const TreeEvent& imbalance, const std::vector<const node*>& above);
-  // Adds a picture of the tree as it stands, `what` naming it for its file.
-  void draw(Picture picture, const std::string& what);
+  // Adds a step of `kind` with a picture of the tree as it stands, `what`
+  // naming it for its file.
+  void draw(Picture picture, StepKind kind, const std::string& what);
   // Draws the tree as it stands in the middle of the operation; returns
   // false when it is too large to draw.
-  bool draw_now(const node* replaced, const node* replacement, const std::string& what);
+  bool draw_now(const node* replaced, const node* replacement, StepKind kind,
+                const std::string& what);
   void send_block();
   // Numbers the nodes of `picture` that share their value and have no tag yet.
   void tag_equal_values(const Picture& picture);
@@ -148,9 +150,9 @@ class Trace {
   void show(const LessonStep& step);
   // Says why `view` stopped, as it tells it.
   void say_failure(const LessonView& view);
-  // Returns the kind of the step a picture named `what` ("found",
-  // "unbalanced-50", "done", ...) shows.
-  StepKind kind_of(const std::string& what) const;
+  // Returns the kind of the step that shows the shape an operation left:
+  // after its repairs, after a deletion that needed none, or the new leaf.
+  StepKind final_kind() const;
   // Does `work` while the trace is active; when memory runs out there, stops
   // the trace instead of letting the failure reach the dialogue.
   template <typename Work>

@@ -652,11 +652,9 @@ TEST(ScriptedDialogue, ReadAheadOrNotTheScriptIsReadAsTyped) {
   // slides all the same.
   const std::string page = read_file(scratch.path + "/page.html");
   EXPECT_NE(page.find("search 5: path 5 (equal): found"), std::string::npos);
-  // (The page escapes its angle brackets as it likes.)
-  const size_t search_4 = page.find("search 4: path 5 (4 ");
-  ASSERT_NE(search_4, std::string::npos);
-  EXPECT_NE(page.find("3 (4 ", search_4), std::string::npos);
-  EXPECT_NE(page.find(" right), not found", search_4), std::string::npos);
+  // (The page's records write a path's comparisons "5~", which the page
+  // writes out again: page_records.h.)
+  EXPECT_NE(page.find("search 4: path 5~ -> 3~, not found"), std::string::npos);
 }
 
 }  // namespace

@@ -136,4 +136,66 @@ TEST(LessonViews, ARecordOfATreePast2000ValuesSumsItUp) {
   EXPECT_NE(deleted.find("\"tree\":{\"root\":"), std::string::npos);
 }
 
+// Returns the part of `text` from the line starting `from` to the line
+// starting `to` (not included), or "" when either is missing.
+std::string section(const std::string& text, const std::string& from, const std::string& to) {
+  const size_t start = text.find("\n" + from);
+  if (start == std::string::npos) return "";
+  const size_t end = text.find("\n" + to, start + 1);
+  return end == std::string::npos ? "" : text.substr(start + 1, end - start);
+}
+
+TEST(LessonViews, TheTextTraceAndThePageDraw2000ValuesAndSumUp2001) {
+#ifdef UNDER_ASAN
+  GTEST_SKIP()
+      << "some 4,000 pictures of trees of up to 2,000 values take minutes under the sanitizers";
+#endif
+  // Catches: the drawing limit off by one either way (2,000 summed up, or
+  // 2,001 drawn), in the text trace or on the page, and a tree left summed
+  // up once a deletion brings it back to 2,000.
+  std::string input;
+  for (int v = 1; v <= 2001; ++v) input += "1 " + std::to_string(v) + " y\n";
+  input += "2 2001 y 4 n\n";
+  const ScratchDirectory scratch;
+  const std::string page = scratch.path + "/lesson.html";
+  Surroundings where;
+  where.args = {"--trace", "--color=never", "--html=" + page};
+  where.timeout_ms = 120000;
+  const ProgramRun run = run_program(AVL_BINARY, input, where);
+  ASSERT_EQ(run.status, 0);
+  const std::string summary = "tree: 2001 values, height 11\n";
+  // The 2,000th insert ends on its drawing, the new leaf marked.
+  const std::string at_2000 = section(run.err, "insert 2000:", "insert 2001:");
+  EXPECT_NE(at_2000.find("*2000[0]"), std::string::npos) << at_2000.substr(0, 300);
+  EXPECT_EQ(at_2000.find("tree: "), std::string::npos);
+  // The 2,001st: its narration, then the summary in place of every drawing.
+  const std::string at_2001 = section(run.err, "insert 2001:", "delete 2001:");
+  EXPECT_EQ(at_2001.find('['), std::string::npos) << at_2001;
+  EXPECT_EQ(at_2001.find(summary), at_2001.size() - summary.size()) << at_2001;
+  EXPECT_NE(at_2001.find("rotate_left(1999): its right child 2000 takes its place\n"),
+            std::string::npos)
+      << at_2001;
+  // Back at 2,000 the deletion and the traversal are drawn again.
+  const std::string after = run.err.substr(run.err.find("\ndelete 2001:"));
+  EXPECT_EQ(after.find("tree: "), std::string::npos);
+  EXPECT_NE(after.find("2000:2000["), std::string::npos);  // the 2,000th value visited
+  // The page: trees on the slides up to 2,000 values, the summary at 2,001.
+  const std::string html = read_file(page);
+  const auto slide_of = [&](const std::string& operation) {
+    const size_t at = html.rfind("\"o\":\"" + operation + "\"");
+    if (at == std::string::npos) return std::string();
+    const size_t start = html.rfind('\n', at) + 1;
+    return html.substr(start, html.find('\n', at) - start);
+  };
+  for (const char* drawn : {"insert 2000", "delete 2001", "inorder"}) {
+    SCOPED_TRACE(drawn);
+    const std::string slide = slide_of(drawn);
+    EXPECT_NE(slide.find(",\"t\":{"), std::string::npos) << slide.substr(0, 200);
+    EXPECT_EQ(slide.find("\"sum\":"), std::string::npos);
+  }
+  const std::string summed = slide_of("insert 2001");
+  EXPECT_EQ(summed.find(",\"t\":"), std::string::npos) << summed.substr(0, 200);
+  EXPECT_NE(summed.find("\"sum\":\"tree: 2001 values, height 11\"}"), std::string::npos) << summed;
+}
+
 }  // namespace

@@ -3,9 +3,12 @@
 // The trace turns what the tree does into steps: each is one picture of the
 // tree, the narration since the picture before, and the facts the tree
 // decided there (the node out of balance and its repair, the rotation, the
-// successor). The outputs that keep pictures (the picture files, the web
-// page, the JSON lines) are views: each is given the same steps, in order,
-// and works none of it out again.
+// successor). Every output is a view: each is given the same steps, in order,
+// and takes the facts and the narration from them, deciding none of them
+// again. The JSON lines and the web page read only the step's own values
+// (its `tree` included). The text and Graphviz drawings, the picture files,
+// the player and the quiz still lay out `picture`, the live tree as the step
+// shows it, so each is shown the step before the tree changes again.
 #ifndef LESSON_STEP_H_
 #define LESSON_STEP_H_
 
@@ -68,12 +71,13 @@ struct LessonStep {
   std::vector<std::string> caption;    // a title, then the narration wrapped to kCaptionWidth
   // The tree as the step shows it, when `drawn`; else the tree is too large
   // to draw, and `summary` says what it holds ("tree: 2001 values, height
-  // 11"). Made once, by the trace, when a view reads it (the JSON records,
-  // the page, the picture files and the quiz).
+  // 11"). Made once, by the trace, when a view may read it (the JSON records,
+  // and the page, with its questions).
   bool drawn = false;
   StepTree tree;
-  // The picture `tree` was made from, for the text and Graphviz drawings
-  // and the quiz, which still lay out the live tree; nullptr when not drawn.
+  // The picture `tree` was made from, for the text and Graphviz drawings,
+  // the picture files, the player and the quiz, which still lay out the live
+  // tree; nullptr when not drawn.
   const Picture* picture = nullptr;
   std::string summary;
   size_t node_count = 0;
@@ -98,7 +102,9 @@ struct LessonStep {
   const node* successor = nullptr;
   std::string taker_name;
   std::vector<const node*> took_value;  // nodes that took a successor's value
-  std::vector<const node*> removed;     // nodes gone since the step before (never read)
+  // Nodes gone since the step before: the trace forgets their ids into
+  // `removed_ids` below; no view reads the pointers, which lead nowhere.
+  std::vector<const node*> removed;
   // A search's step (a search, or a deletion that found nothing): the node
   // holding the value sought, or nullptr when none does.
   const node* found = nullptr;

@@ -33,7 +33,7 @@ struct Picture {
   const node* replacement = nullptr;  // link still leads to it; its new root
   std::vector<const node*> fresh;
   std::vector<const node*> path;     // the operation's path from the root
-  std::vector<const node*> rotated;  // filled in Graphviz pictures
+  std::vector<const node*> rotated;  // their parent changed by a rotation: '^', filled in Graphviz
   std::vector<const node*> visits;   // a traversal's order: "3:30[0]" is visited third
   const node* sought = nullptr;
   // The lesson's own numbers for nodes holding equal values ("35 #2"), so

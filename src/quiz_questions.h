@@ -67,7 +67,9 @@ std::vector<Question> questions_for(const LessonStep& coming, QuestionPace* pace
 // The same with every question asked; `*balance_asked` as in QuestionPace.
 std::vector<Question> questions_for(const LessonStep& coming, bool* balance_asked);
 
-// Returns true when `answer` reads as an answer to `question` at all.
+// Returns the test of whether an answer reads as one to a question of
+// `kind` at all: one that does not is not judged but asked once more, with
+// its hint.
 Quiz::Readable readable_for(QuestionKind kind);
 
 struct Verdict {

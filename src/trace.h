@@ -171,8 +171,7 @@ class Trace {
 
   // The views: the trace's own stream, and those added (the page, the
   // picture files, the quiz, the player), each given every step; the stream
-  // first. The stream is
-  // taken with malloc: see ready().
+  // first. The stream is taken with malloc: see ready().
   struct DestroyAndFree {
     void operator()(StreamView* view) const;
   };

@@ -50,18 +50,21 @@ struct TreeEvent {
     // Deletion found `subject` out of balance; `other` is the child on the
     // heavy side, whose balance factor `child_balance` picked `rotation_case`.
     delete_imbalance,
+    // The two ways a deletion deals with the node holding its value. For
+    // both, `parent` is the node `subject` hangs from (nullptr for the root),
+    // and `went_left` whether it is that node's left child.
+    //
     // `subject`, holding `value`, has a right child and takes the value of
     // its in-order successor `other`; that value is then deleted from the
     // right subtree, as a value: the first node holding it on the way down
-    // is the next event's subject, which need not be `other`.
+    // is the next event's subject, which need not be `other`. `path` is the
+    // way to the successor: the right child of `subject`, then left children
+    // down to `other`.
     successor_copied,
     // `subject`, holding `value`, has no right child and leaves the tree; its
     // left child `other` (possibly nullptr) takes its place.
     unlinked,
-    // For these two, `parent` is the node `subject` hangs from (nullptr for
-    // the root), and `went_left` whether it is that node's left child. For
-    // successor_copied, `path` is the way to the successor: the right child
-    // of `subject`, then left children down to `other`.
+
     // A traversal visits `subject`: told for every node in the traversal's
     // order, before anything is written, then `visits_done` once.
     visited,

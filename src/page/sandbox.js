@@ -124,8 +124,28 @@ document.addEventListener("DOMContentLoaded", function () {
     page.replaceAfter(lessonCount, [], [], Math.min(page.current(), Math.max(lessonCount, 1)));
     say(["the sandbox starts again"], false);
   });
-  // Keys typed in the sandbox are its own, not the player's.
-  section.addEventListener("keydown", function (e) { e.stopPropagation(); });
+  // Enter in a field runs what the field is for: the value is inserted, the
+  // drill's size and seed start the drill (not the box's operations, which
+  // the form's own Enter would run).
+  var drillFields = [document.getElementById("sandbox-drill-size"),
+                     document.getElementById("sandbox-drill-seed")];
+  section.addEventListener("keydown", function (e) {
+    if (e.key === "Enter" && e.target === valueBox) {
+      e.preventDefault();
+      form.querySelector("button[data-operation=insert]").click();
+    } else if (e.key === "Enter" && drillFields.indexOf(e.target) >= 0) {
+      e.preventDefault();
+      document.getElementById("sandbox-drill").click();
+    }
+    // Keys typed in a field, and Enter or space on a control, are the
+    // sandbox's, not the player's (an open question would take Enter); the
+    // player's other keys, from a button of the sandbox, still go to it.
+    if (e.target.tagName === "INPUT" || e.key === "Enter" || e.key === " ") e.stopPropagation();
+  });
+  // Open, the sandbox may take most of a phone's window (sandbox.css).
+  section.addEventListener("toggle", function () {
+    document.body.classList.toggle("sandbox-open", section.open);
+  });
   if (lessonCount === 0) {
     // A page of no lesson is the sandbox alone.
     document.body.classList.add("sandbox-only");

@@ -5,10 +5,15 @@ does), clicking its buttons with mouse events, going back with the arrow
 keys. The records of 100 random dialogues typed there are byte for byte the
 native `avl --trace=json` records of the same answers; a mistake in typed
 input is said beside the box and runs nothing; a page of an empty lesson is
-the sandbox alone; a lesson's sandbox starts from the slide shown; and no
-request leaves the file.
+the sandbox alone; a lesson's sandbox starts from the slide shown; its
+controls are reached by Tab in order with a visible focus ring, and used by
+keyboard alone; and no request leaves the file.
 
-Usage: browser_test.py AVL_BINARY"""
+With --accessibility, axe-core audits the sandbox's states instead (the page
+alone after typed operations and a mistake, a lesson's page with the sandbox
+open and its slides shown); skipped where axe-core is not installed.
+
+Usage: browser_test.py AVL_BINARY [--accessibility]"""
 import json
 import os
 import random
@@ -200,11 +205,189 @@ def native_records(avl, answers):
     return run.stderr.decode()
 
 
+AXE = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "page", "node_modules",
+                   "axe-core", "axe.min.js")
+
+
+def axe_violations(browser):
+    """Runs axe-core inside the page shown; returns its violations, each
+    [rule, impact, how many nodes, the first node]."""
+    browser.evaluate(open(AXE, encoding="utf-8").read())
+    found = browser.evaluate("axe.run(document).then(r => JSON.stringify(r.violations.map(v =>"
+                             " [v.id, v.impact, v.nodes.length, v.nodes[0].target.join(' ')])))")
+    return json.loads(found)
+
+
+def settle(browser):
+    browser.evaluate("new Promise(r => setTimeout(r, 300))")
+
+
+def check_audit(browser, avl, work, check):
+    """No axe-core violation in any of the sandbox's states, at a desk's
+    width and a phone's."""
+    alone = os.path.join(work, "alone.html")
+    subprocess.run([avl, "--html=" + alone], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    lesson = os.path.join(work, "lesson.html")
+    subprocess.run([avl, "--html=" + lesson], input=LESSON.encode(), stdout=subprocess.DEVNULL, check=True)
+    audited = 0
+    for width, height in ((1280, 720), (390, 844)):
+        browser.open(alone)
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+        settle(browser)
+
+        def audit(what):
+            nonlocal audited
+            audited += 1
+            found = axe_violations(browser)
+            check(found == [], f"axe-core finds no violation at {width} x {height}: {what} ({found})")
+
+        audit("the sandbox alone, before anything is typed")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 30 20 10, delete 20, search 10, in-order")
+        browser.key("Enter", 13, "\r")
+        check(browser.evaluate("window.sandboxRun !== null"), "the typed operations ran")
+        audit("the sandbox alone, its slides shown after typed operations")
+        browser.click("#sandbox-value")
+        browser.type_keys("40")
+        browser.key("Enter", 13, "\r")
+        browser.click("#next")
+        audit("the sandbox alone, a slide further on after a value inserted")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 25x")
+        browser.key("Enter", 13, "\r")
+        audit("the sandbox alone, a mistake said")
+        browser.click("#sandbox-drill")
+        audit("the sandbox alone, a drill's slides")
+
+        browser.open(lesson + "#4")
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+        settle(browser)
+        browser.click("#sandbox-title")
+        settle(browser)
+        audit("a lesson's page, the sandbox open")
+        lesson_count = browser.evaluate("LessonPage.lesson.steps.length")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 99 98, search 5")
+        browser.key("Enter", 13, "\r")
+        check(browser.evaluate("LessonPage.current()") == lesson_count + 1,
+              "a lesson's page shows the sandbox's first slide after a run")
+        audit("a lesson's page, the sandbox's slides shown")
+        browser.click("#dialogue-button")
+        audit("a lesson's page, the sandbox's slides and the dialogue shown")
+    print(f"axe-core {browser.evaluate('axe.version')}: {audited} states of the sandbox audited")
+
+
+# The sandbox's controls in the order Tab reaches them.
+TAB_ORDER = ["sandbox-box", "sandbox-run", "sandbox-value", "insert", "delete", "search", "in-order",
+             "pre-order", "post-order", "sandbox-drill", "sandbox-drill-size", "sandbox-drill-seed", "slide",
+             "sandbox-again"]
+FOCUSED = ("(() => { const e = document.activeElement; if (!e || e === document.body) return null;"
+           " const s = getComputedStyle(e); let b = e.parentElement;"
+           " while (b && getComputedStyle(b).backgroundColor.endsWith(', 0)')) b = b.parentElement;"
+           " return [e.dataset.operation || (e.name === 'sandbox-start' ? e.value : e.id) || e.tagName,"
+           " s.outlineStyle, parseFloat(s.outlineWidth), s.outlineColor,"
+           " b ? getComputedStyle(b).backgroundColor : 'rgb(255, 255, 255)']; })()")
+
+
+def contrast(one, other):
+    def luminance(rgb):
+        channels = [int(x) / 255 for x in rgb[rgb.find("(") + 1:rgb.find(")")].split(",")[:3]]
+        return sum(w * (c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4)
+                   for w, c in zip((0.2126, 0.7152, 0.0722), channels))
+    a, b = luminance(one), luminance(other)
+    return (max(a, b) + 0.05) / (min(a, b) + 0.05)
+
+
+def check_keyboard(browser, avl, work, check):
+    """The sandbox by keyboard alone, with real key events: Tab reaches its
+    controls in order, each with a focus ring of 3:1 against what is behind
+    it; Enter opens it, runs the box, inserts the value, starts a drill; and
+    the player's arrows still work from its buttons."""
+    lesson = os.path.join(work, "keyboard.html")
+    subprocess.run([avl, "--html=" + lesson], input=LESSON.encode(), stdout=subprocess.DEVNULL, check=True)
+    browser.open(lesson + "#4")
+    settle(browser)
+    title = lambda: browser.evaluate("document.getElementById('slide-title').textContent")
+    for _ in range(40):
+        browser.key("Tab", 9)
+        if browser.evaluate("document.activeElement.id") == "sandbox-title":
+            break
+    check(browser.evaluate("document.activeElement.id") == "sandbox-title", "Tab reaches the sandbox's title")
+    browser.key("Enter", 13, "\r")
+    check(browser.evaluate("document.getElementById('sandbox').open"), "Enter opens the sandbox")
+    check(browser.evaluate("location.hash") == "#4", "Enter on the sandbox's title does not go on a slide")
+    reached, rings = [], []
+    for _ in range(len(TAB_ORDER) + 1):
+        browser.key("Tab", 9)
+        focused = browser.evaluate(FOCUSED)
+        if focused is None or focused[0] in reached:
+            break
+        reached.append(focused[0])
+        rings.append(focused)
+    check(reached[:len(TAB_ORDER)] == TAB_ORDER, f"Tab reaches the sandbox's controls in order ({reached})")
+    weak = [r for r in rings if r[1] == "none" or r[2] < 2 or contrast(r[3], r[4]) < 3]
+    check(weak == [], f"each of the sandbox's controls shows a focus ring of 3:1 at least ({weak})")
+    # Shift+Tab goes back the same way.
+    browser.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Tab", "windowsVirtualKeyCode": 9,
+                                            "modifiers": 8})
+    browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Tab", "windowsVirtualKeyCode": 9,
+                                            "modifiers": 8})
+    check(browser.evaluate(FOCUSED)[0] == reached[-2], "Shift+Tab goes back a control")
+
+    # Back to the box by Shift+Tab, then a run by Enter alone.
+    for _ in range(len(TAB_ORDER)):
+        if browser.evaluate("document.activeElement.id") == "sandbox-box":
+            break
+        browser.call("Input.dispatchKeyEvent", {"type": "keyDown", "key": "Tab", "windowsVirtualKeyCode": 9,
+                                                "modifiers": 8})
+        browser.call("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Tab", "windowsVirtualKeyCode": 9,
+                                                "modifiers": 8})
+    browser.evaluate("window.sandboxRun = null")
+    browser.type_keys("insert 99")
+    browser.key("Enter", 13, "\r")
+    run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRun)") or "null")
+    check(run is not None and run["answers"].endswith("1 99 n"),
+          f"Enter in the box runs it ({run and run['answers']!r})")
+    check(title() == "step 5: insert 99", f"the run's slide is shown ({title()!r})")
+    # Enter in the value's field inserts the value.
+    browser.key("Tab", 9)
+    browser.key("Tab", 9)
+    browser.type_keys("7")
+    browser.key("Enter", 13, "\r")
+    run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRun)") or "null")
+    check(run is not None and run["answers"].endswith("1 99 y 1 7 n"),
+          f"Enter in the value's field inserts it ({run and run['answers']!r})")
+    check(title() == "step 6: insert 7", f"the insertion's slide is shown ({title()!r})")
+    # From a button of the sandbox, the player's arrows go through the slides.
+    browser.key("Tab", 9)
+    check(browser.evaluate("document.activeElement.dataset.operation") == "insert", "Tab goes on to insert")
+    browser.key("ArrowLeft", 37)
+    check(title() == "step 5: insert 99", f"the left arrow on a sandbox's button goes back a slide ({title()!r})")
+    browser.key("ArrowRight", 39)
+    check(title() == "step 6: insert 7", f"the right arrow goes on ({title()!r})")
+    # Enter in the drill's seed starts that drill.
+    for _ in range(8):
+        browser.key("Tab", 9)
+        if browser.evaluate("document.activeElement.id") == "sandbox-drill-seed":
+            break
+    browser.type_keys("7")
+    browser.key("Enter", 13, "\r")
+    said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+    check("avl --drill=20:7 gives it again" in said, f"Enter in the drill's seed starts the drill ({said!r})")
+
+
 def main():
     avl = sys.argv[1]
+    auditing = sys.argv[2:] == ["--accessibility"]
     chromium = find_chromium()
     if chromium is None:
         print("SKIPPED: the sandbox's browser test needs chromium-headless-shell")
+        return SKIPPED
+    if auditing and not os.path.exists(AXE):
+        print(f"SKIPPED: the sandbox's accessibility audit needs axe-core ({AXE}; "
+              "packaging/install-prerequisites test installs it)")
         return SKIPPED
     work = tempfile.mkdtemp()
     failures = []
@@ -217,6 +400,10 @@ def main():
     browser = Browser(chromium, os.path.join(work, "profile"))
     try:
         browser.attach()
+        if auditing:
+            check_audit(browser, avl, work, check)
+            return report(failures)
+        check_keyboard(browser, avl, work, check)
         alone = os.path.join(work, "alone.html")
         subprocess.run([avl, "--html=" + alone], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        check=True)
@@ -329,6 +516,10 @@ def main():
     finally:
         browser.close()
         shutil.rmtree(work, ignore_errors=True)
+    return report(failures)
+
+
+def report(failures):
     print(f"{len(failures)} failures")
     return 1 if failures else 0
 

@@ -837,13 +837,21 @@ def axe_violations(browser):
     return json.loads(found)
 
 
+# The tools found missing on the way: the test is then reported as skipped
+# (when nothing failed), never as passed.
+MISSING = []
+
+
 def check_accessibility(browser, avl, work, page, check):
     """The page as a student with a screen reader or only a keyboard, and a
     school checking it against WCAG 2.1 AA, meet it: no axe-core violation in
     any state; the tree in words for each slide; every control reached by
     Tab with a visible focus ring; the page at 200% zoom and 320 px wide."""
     if not os.path.exists(AXE):
-        check(False, f"axe-core is installed ({AXE}; packaging/install-prerequisites test installs it)")
+        # The other checks still run; the test then says it is skipped.
+        print(f"SKIPPED: the accessibility audit needs axe-core ({AXE}; "
+              "packaging/install-prerequisites test installs it)")
+        MISSING.append("axe-core")
         return
     quiz = os.path.join(work, "quiz.html")
     # The slide before the first past the fifth that asks a question (the
@@ -1160,7 +1168,12 @@ def main():
         print(f"{slides} slides, {size} bytes ({size // max(slides, 1)} per slide)")
     finally:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if failures else 0
+    if failures:
+        return 1
+    if MISSING:
+        print(f"SKIPPED in part: {', '.join(MISSING)} not installed")
+        return SKIPPED
+    return 0
 
 
 if __name__ == "__main__":

@@ -2,11 +2,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,18 +14,10 @@
 #include "drill_input.h"
 #include "heap_settings.h"
 #include "lesson_drill.h"
-#include "lesson_page.h"
-#include "lesson_page_view.h"
+#include "lesson_views.h"
 #include "menu_loop.h"
-#include "notes_file.h"
 #include "options.h"
-#include "picture_files.h"
-#include "picture_files_view.h"
-#include "player_view.h"
-#include "quiz.h"
-#include "quiz_view.h"
 #include "shell_quote.h"
-#include "step_player.h"
 #include "stream_view.h"
 #include "trace.h"
 #include "trace_terminal.h"
@@ -37,8 +27,6 @@
 #endif
 
 namespace {
-
-node* root = nullptr;  // The one tree of the run; empty at start.
 
 // Says what is wrong with the command line, the argument it names quoted,
 // without taking memory from the heap unless the quoted argument needs
@@ -132,58 +120,11 @@ int main(int argc, char** argv) {
     }
   };
   std::unique_ptr<Trace, DestroyAndFree> trace;
-  StepPlayer player;
-  std::optional<PlayerView> player_view;  // made once the trace's stream is
-  Quiz quiz;
-  QuizView quiz_view(&quiz);
-  PictureFiles pictures;
-  LessonPage page;
-  LessonPageView page_view(&page);
-  PictureFilesView pictures_view(&pictures, options.trace_format == TraceFormat::json);
+  LessonViews views(options);
   // Where failures could not be reported, any failed allocation of the
   // trace's would end the program: the run goes on untraced.
-  LessonNotes notes;
   if (reportable) {
-    if (!options.notes.empty()) {
-      std::string trouble;
-      try {
-        trouble = read_notes_file(std::string(options.notes), &notes);
-      } catch (const std::bad_alloc&) {
-        trouble = "no memory is left to read the notes";
-      }
-      if (!trouble.empty()) {
-        report(trouble);
-        return kStatusTrouble;
-      }
-    }
-    if (options.quiz && !quiz.open()) {
-      report("--quiz needs a terminal to ask on (/dev/tty), and there is none; try 'avl --help'");
-      return kStatusTrouble;
-    }
-    if (options.step && !player.open()) {
-      report("--step needs a terminal to pause on (/dev/tty), and there is none; try 'avl --help'");
-      return kStatusTrouble;
-    }
-    if (!options.trace_dir.empty()) {
-      const std::string trouble = pictures.open(std::string(options.trace_dir));
-      if (!trouble.empty()) {
-        report(trouble);
-        return kStatusTrouble;
-      }
-    }
-    if (!options.html.empty()) {
-      const std::string html(options.html);
-      if (pictures.would_name(html)) {
-        report({"the lesson page ", shell_quoted(html),
-                " would take the name of one of the pictures: name another file"});
-        return kStatusTrouble;
-      }
-      const std::string trouble = page.open(html);
-      if (!trouble.empty()) {
-        report(trouble);
-        return kStatusTrouble;
-      }
-    }
+    if (!views.open()) return kStatusTrouble;
     // Taken with malloc: the C++ runtime's nothrow new throws inside, which
     // is the failure that cannot be reported where memory is shortest.
     void* const room = std::malloc(sizeof(Trace));
@@ -193,55 +134,28 @@ int main(int argc, char** argv) {
   if (trace != nullptr) {
     trace->set_colour(
         use_colour(options.colour, STDERR_FILENO, std::getenv("TERM"), std::getenv("NO_COLOR")));
-    if (options.quiz) {
-      quiz_view.set_stream(trace->stream());
-      quiz_view.set_ask_all(options.quiz_all);
-      trace->add_view(&quiz_view);
-    }
-    // The page first: it is told of a step before the files are.
-    if (!options.html.empty()) trace->add_view(&page_view);
-    if (!options.trace_dir.empty()) trace->add_view(&pictures_view);
-    // The player last: a pause follows what every other view did.
-    if (options.step) {
-      player_view.emplace(&player, trace->stream());
-      trace->add_view(&*player_view);
-    }
+    views.add_to(trace.get(), &heading);
     trace->set_files_only(!options.trace);
-    if (!notes.empty()) {
-      trace->set_notes(&notes);
-      heading.title = notes.title();
-      pictures_view.set_title(notes.title());
-      page_view.set_title(notes.title());
-    }
     trace->stream()->set_heading(heading);
     trace->stream()->set_show_height(options.show_height);
-    pictures_view.set_show_height(options.show_height);
   } else if (lesson) {
     say_on_standard_error(!options.trace        ? Trace::kPicturesOutOfMemory
                           : options.json_stream ? LessonJson::kOutOfMemory
                                                 : Trace::kOutOfMemory);
-    page.stop_early(ENOMEM);
+    views.stop_early_for_memory();
   }
+  node* root = nullptr;  // the one tree of the run
   int status = menu_loop(root, trace != nullptr ? trace->hooks() : MenuHooks{});
-  const std::string page_trouble = page.finish();  // whole, whatever ended the dialogue
+  const std::string page_trouble = views.finish_page();  // whole, whatever ended the dialogue
   // Everything written goes out before the tree is freed, which takes a while
   // for a large tree: the user sees the last words at once.
   status = finish(status);
   if (!page_trouble.empty()) report(page_trouble);
-  if (trace != nullptr && !notes.empty()) {
-    const std::string unshown = notes.never_given();
-    if (!unshown.empty()) {
-      report({"the notes ", shell_quoted(options.notes), " for ", unshown,
-              " were never shown: past the lesson's end (its last step is ",
-              std::to_string(notes.last_step()), ", in operation ",
-              std::to_string(notes.last_operation()), "), or where it shows nothing"});
-    }
-  }
+  if (trace != nullptr) views.report_notes_never_shown();
   // The score is the last thing said, on a line of its own even after a
   // prompt typed at on the same terminal.
-  quiz.finish(isatty(STDOUT_FILENO) == 1 && !console().at_line_start());
+  views.finish_quiz(isatty(STDOUT_FILENO) == 1 && !console().at_line_start());
   trace.reset();
   destroy_tree(root);
-  root = nullptr;
   return status;
 }

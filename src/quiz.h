@@ -10,29 +10,10 @@
 #ifndef QUIZ_H_
 #define QUIZ_H_
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
-enum class QuestionKind { out_of_balance, rotation_case, successor, traversal };
-
-// Returns the case named in `text` ("LR", "left-right", "Left Right", "the LR
-// case", ...) as "LL", "LR", "RR" or "RL", or "" when it names none or more
-// than one.
-std::string case_named(const std::string& text);
-
-// Reads the whole numbers in `text`, whatever words, blanks or commas lie
-// between them; returns false when there is none.
-bool values_typed(const std::string& text, std::vector<int32_t>* values);
-
-// What an answer that names a node reads as: one value, none ("none", "no",
-// "nothing", among words), or neither.
-struct NodeAnswer {
-  enum class Kind { unreadable, none, value };
-  Kind kind = Kind::unreadable;
-  int32_t value = 0;
-};
-NodeAnswer node_named(const std::string& text);
+#include "quiz_answers.h"
 
 // What a question was, for the list of those missed: the step that answers
 // it, the question in a few words, and what was typed.
@@ -44,8 +25,7 @@ struct AskedQuestion {
 
 class Quiz {
  public:
-  // Says whether an answer can be read at all.
-  using Readable = bool (*)(const std::string& answer);
+  using Readable = AnswerReadable;
 
   Quiz() = default;
   ~Quiz();

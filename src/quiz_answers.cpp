@@ -1,9 +1,8 @@
-// The quiz's answers read as meant (quiz.h), for the terminal quiz and the
-// page's practise alike: engine code, which touches no operating system.
+// The quiz's answers read as meant (quiz_answers.h).
+#include "quiz_answers.h"
+
 #include <cctype>
 #include <charconv>
-
-#include "quiz.h"
 
 namespace {
 

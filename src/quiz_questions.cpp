@@ -240,7 +240,7 @@ std::vector<Question> questions_for(const LessonStep& step, bool* balance_asked)
   return asked;
 }
 
-Quiz::Readable readable_for(QuestionKind kind) {
+AnswerReadable readable_for(QuestionKind kind) {
   switch (kind) {
     case QuestionKind::out_of_balance:
       return names_a_node;

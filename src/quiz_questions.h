@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "lesson_step.h"
-#include "quiz.h"
+#include "quiz_answers.h"
 
 // Trees with more nodes than this are not asked about.
 constexpr size_t kMaxAskedNodes = 2000;
@@ -70,7 +70,7 @@ std::vector<Question> questions_for(const LessonStep& coming, bool* balance_aske
 // Returns the test of whether an answer reads as one to a question of
 // `kind` at all: one that does not is not judged but asked once more, with
 // its hint.
-Quiz::Readable readable_for(QuestionKind kind);
+AnswerReadable readable_for(QuestionKind kind);
 
 struct Verdict {
   bool right = false;

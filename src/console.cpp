@@ -8,6 +8,9 @@
 
 namespace {
 
+// The console a ConsoleScope put in place, or nullptr for the standard one.
+// Global as standard input and output are: the dialogue, the trace and the
+// diagnostics all reach the one console without it being passed down.
 Console* current_console = nullptr;
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 namespace {
 
+// Set once from the command line. Global because a diagnostic may be said
+// from anywhere, even where memory ran out, with nothing passed along.
 bool as_json = false;
 
 constexpr std::string_view kPrefix = "avl: ";

@@ -11,6 +11,9 @@
 namespace {
 
 constexpr size_t kCachedTree = size_t{1} << 13;
+// A switch for the tests and the fuzzer (set_cached_trees_skipped()), global
+// so that they reach the lookahead the dialogue makes without the dialogue
+// passing a setting down.
 bool cached_trees_skipped = true;
 
 // These run for every pass a script sends, so they are inlined: as calls,

@@ -156,6 +156,8 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
 
 #endif  // PATH_WALK_WIDE
 
+// A switch for the tests and benchmarks (set_wide_walk()), global so that
+// they reach the walk the lookahead makes without it being passed down.
 bool wide_walk_wanted = true;
 
 }  // namespace

@@ -19,6 +19,8 @@
 
 namespace {
 
+// What one of the script's calls leaves for the next: the exports are plain
+// C functions, called one at a time, so the module keeps it here.
 std::string input;
 SandboxRun last_run;
 std::string drill;

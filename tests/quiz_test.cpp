@@ -138,9 +138,13 @@ TEST(Quiz, QStopsTheQuestionsAndTheLessonGoesOn) {
   for (const char* stop : {"q", "Q", "\x04"}) {  // Ctrl-D: the terminal's end of input
     SCOPED_TRACE(stop);
     LessonOnTerminal run(kQuizLesson, false, quiz_args());
-    ASSERT_TRUE(run.await(kQuizQuestions[0]));
+    // The two questions read alike: the second is awaited as new output, so
+    // that the stop is typed while it is asked: a Ctrl-D typed between the
+    // questions, with the terminal back in its line mode, is taken by the
+    // terminal and not passed on as a key.
+    ASSERT_TRUE(run.await_any({kQuizQuestions[0]}, 5000));
     run.type("none\n");
-    ASSERT_TRUE(run.await(kQuizQuestions[1]));
+    ASSERT_TRUE(run.await_any({kQuizQuestions[1]}, 5000)) << run.seen();
     run.type(stop[0] == '\x04' ? std::string(stop) : std::string(stop) + "\n");
     EXPECT_EQ(run.finish(), 1);
     EXPECT_EQ(run.seen().find("no more questions: the lesson goes on\n") != std::string::npos,

@@ -2,13 +2,10 @@
 // A name that leads to anything but a new file or an earlier page is refused
 // before anything is written; a page that cannot be written whole says so on
 // standard error and on the page; the dialogue is never touched.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,7 +17,6 @@
 
 #include "run_program.h"
 #include "scratch_directory.h"
-#include "terminal_reader.h"
 
 namespace {
 
@@ -261,129 +257,6 @@ TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
     const std::string html = read_file(scratch.path + "/page.html");
     EXPECT_NE(html.find("\n{\"s\":2,"), std::string::npos);
     EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"page.html"});
-  }
-}
-
-// The lines of the page's slides and pass records, in order.
-std::vector<std::string> records_of(const std::string& html) {
-  std::vector<std::string> records;
-  std::istringstream lines(html);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("{\"s\":", 0) == 0 || line.rfind("{\"x\":", 0) == 0) records.push_back(line);
-  }
-  return records;
-}
-
-TEST(LessonPageFile, ADialogueTypedLineByLineIsOnThePageAsItIsFromAScript) {
-  // Standard input, output and error on a terminal, each line typed once its
-  // prompt shows, so the program never sees a line ahead. Catches: a pass
-  // recorded only where the lookahead read its answers in advance, or what
-  // was typed, the operation or the dialogue's answer (the traversal's
-  // values, "Node not found!") missing from the records of a typed run.
-  const ScratchDirectory scratch;
-  const std::string page = scratch.path + "/typed.html";
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const std::string slave_name = ptsname(master);
-  const pid_t child = fork();
-  if (child == 0) {
-    setsid();
-    const int slave = open(slave_name.c_str(), O_RDWR);
-    termios mode{};
-    tcgetattr(slave, &mode);
-    mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(slave, TCSANOW, &mode);
-    for (int fd = 0; fd < 3; ++fd) dup2(slave, fd);
-    close(slave);
-    close(master);
-    const std::string html = "--html=" + page;
-    execl(AVL_BINARY, AVL_BINARY, html.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  const std::pair<const char*, const char*> dialogue[] = {
-      {"Enter Your Choice: ", "1"}, {"Enter data: ", "2"}, {"continue? ", "y"},
-      {"Enter Your Choice: ", "1"}, {"Enter data: ", "1"}, {"continue? ", "y"},
-      {"Enter Your Choice: ", "1"}, {"Enter data: ", "3"}, {"continue? ", "y"},
-      {"Enter Your Choice: ", "3"}, {"Enter data: ", "5"}, {"continue? ", "y"},
-      {"Enter Your Choice: ", "4"}, {"continue? ", "n"}};
-  std::string seen;
-  for (const auto& [prompt, line] : dialogue) {
-    ASSERT_TRUE(read_until(master, &seen, prompt, 5000)) << seen;
-    const std::string typed = std::string(line) + "\n";
-    ASSERT_EQ(write(master, typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
-  }
-  read_to_end(master, &seen, 5000);
-  int status = -1;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  close(master);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  const std::vector<std::string> typed = records_of(read_file(page));
-  const std::vector<std::string> passes = {
-      R"({"x":1,"from":1,"to":1,"typed":"1 2","op":"insert 2","a":"","cut":0})",
-      R"({"x":2,"from":2,"to":2,"typed":"1 1","op":"insert 1","a":"","cut":0})",
-      R"({"x":3,"from":3,"to":3,"typed":"1 3","op":"insert 3","a":"","cut":0})",
-      R"({"x":4,"from":4,"to":4,"typed":"3 5","op":"search 5","a":"\nNode not found!","cut":0})",
-      R"({"x":5,"from":5,"to":5,"typed":"4","op":"inorder","a":"1 2 3 ","cut":0})"};
-  for (const std::string& pass : passes) {
-    EXPECT_NE(std::find(typed.begin(), typed.end(), pass), typed.end()) << pass;
-  }
-  ASSERT_EQ(typed.size(), 10u);
-  EXPECT_NE(typed[8].find(R"("o":"inorder","n":["in-order traversal of the tree (left subtree, )"
-                          R"(node, right subtree):","  it prints 1 2 3"])"),
-            std::string::npos)
-      << typed[8];
-  // The same lesson from a script: the same slides and records.
-  const std::string scripted = scratch.path + "/scripted.html";
-  Surroundings where;
-  where.args = {"--html=" + scripted};
-  ASSERT_EQ(run_program(AVL_BINARY, "1 2 y 1 1 y 1 3 y 3 5 y 4 n\n", where).status, 0);
-  EXPECT_EQ(typed, records_of(read_file(scripted)));
-}
-
-TEST(LessonPageFile, TheDialoguesAnswerIsKeptTo600BytesAndATypedValueWhole) {
-  // The traversal's line as the dialogue writes it: 120 values of four
-  // digits, each with its blank, are 600 bytes; one value of five digits
-  // more makes 601. A value typed with 700 leading zeros is still the value.
-  // Catches: the 600-byte bound off by one (a whole answer marked cut, or
-  // one byte too many kept) and a typed value cut short or taken for no
-  // number.
-  struct Case {
-    const char* name;
-    int five_digit_values;
-    size_t kept;
-    int cut;
-  };
-  const Case cases[] = {{"600 bytes", 0, 600, 0}, {"601 bytes", 1, 600, 1}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string lesson, values;
-    for (int v = 1000; v < 1120 - c.five_digit_values; ++v) {
-      lesson += "1 " + std::to_string(v) + " y\n";
-      values += std::to_string(v) + " ";
-    }
-    for (int i = 0; i < c.five_digit_values; ++i) {
-      lesson += "1 10000 y\n";
-      values += "10000 ";
-    }
-    lesson += "1\n" + std::string(700, '0') + "5\ny\n";
-    lesson += "2 5 y 4 n\n";
-    const ScratchDirectory scratch;
-    Surroundings where;
-    where.args = {"--html=" + scratch.path + "/page.html"};
-    const ProgramRun run = run_program(AVL_BINARY, lesson, where);
-    ASSERT_EQ(run.status, 0);
-    ASSERT_NE(run.out.find(values + "\n"), std::string::npos);  // the dialogue's own line
-    const std::string html = read_file(scratch.path + "/page.html");
-    const std::string passes = std::to_string(121);
-    EXPECT_NE(html.find("\n{\"x\":" + passes + ","), std::string::npos);
-    EXPECT_NE(html.find("\"typed\":\"1 5\",\"op\":\"insert 5\",\"a\":\"\",\"cut\":0}"),
-              std::string::npos);
-    const std::string answer = "\"typed\":\"4\",\"op\":\"inorder\",\"a\":\"" +
-                               values.substr(0, c.kept) + "\",\"cut\":" + std::to_string(c.cut) +
-                               "}\n";
-    EXPECT_NE(html.find(answer), std::string::npos) << html.substr(html.rfind("{\"x\":"), 800);
   }
 }
 

@@ -1,13 +1,19 @@
 // The lesson page of --html as a whole: whole however the dialogue ends, and
-// a page that cannot be written whole stops without touching the dialogue.
-// (What the name of its file may lead to: lesson_page_file_test.cpp.)
+// a page that cannot be written whole stops without touching the dialogue;
+// the records of a dialogue typed or from a script. (What the name of its
+// file may lead to: lesson_page_file_test.cpp.)
 #include "lesson_page.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "lesson_on_terminal.h"
 #include "run_program.h"
 #include "scratch_directory.h"
 
@@ -46,6 +52,104 @@ TEST(LessonPage, WholeWhateverEndsTheDialogueAndNeverInItsWay) {
     } else {
       EXPECT_LE(html.size(), size_t(c.size_limit));
     }
+  }
+}
+
+// The lines of the page's slides and pass records, in order.
+std::vector<std::string> records_of(const std::string& html) {
+  std::vector<std::string> records;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("{\"s\":", 0) == 0 || line.rfind("{\"x\":", 0) == 0) records.push_back(line);
+  }
+  return records;
+}
+
+TEST(LessonPageFile, ADialogueTypedLineByLineIsOnThePageAsItIsFromAScript) {
+  // Standard input, output and error on a terminal, each line typed once its
+  // prompt shows, so the program never sees a line ahead. Catches: a pass
+  // recorded only where the lookahead read its answers in advance, or what
+  // was typed, the operation or the dialogue's answer (the traversal's
+  // values, "Node not found!") missing from the records of a typed run.
+  const ScratchDirectory scratch;
+  const std::string page = scratch.path + "/typed.html";
+  LessonOnTerminal run("", false, {"--html=" + page}, true);
+  const std::pair<const char*, const char*> dialogue[] = {
+      {"Enter Your Choice: ", "1"}, {"Enter data: ", "2"}, {"continue? ", "y"},
+      {"Enter Your Choice: ", "1"}, {"Enter data: ", "1"}, {"continue? ", "y"},
+      {"Enter Your Choice: ", "1"}, {"Enter data: ", "3"}, {"continue? ", "y"},
+      {"Enter Your Choice: ", "3"}, {"Enter data: ", "5"}, {"continue? ", "y"},
+      {"Enter Your Choice: ", "4"}, {"continue? ", "n"}};
+  for (const auto& [prompt, line] : dialogue) {
+    ASSERT_TRUE(run.await_any({prompt}, 5000)) << run.seen();
+    run.type(std::string(line) + "\n");
+  }
+  EXPECT_EQ(run.finish(), 0);
+  const std::vector<std::string> typed = records_of(read_file(page));
+  const std::vector<std::string> passes = {
+      R"({"x":1,"from":1,"to":1,"typed":"1 2","op":"insert 2","a":"","cut":0})",
+      R"({"x":2,"from":2,"to":2,"typed":"1 1","op":"insert 1","a":"","cut":0})",
+      R"({"x":3,"from":3,"to":3,"typed":"1 3","op":"insert 3","a":"","cut":0})",
+      R"({"x":4,"from":4,"to":4,"typed":"3 5","op":"search 5","a":"\nNode not found!","cut":0})",
+      R"({"x":5,"from":5,"to":5,"typed":"4","op":"inorder","a":"1 2 3 ","cut":0})"};
+  for (const std::string& pass : passes) {
+    EXPECT_NE(std::find(typed.begin(), typed.end(), pass), typed.end()) << pass;
+  }
+  ASSERT_EQ(typed.size(), 10u);
+  EXPECT_NE(typed[8].find(R"("o":"inorder","n":["in-order traversal of the tree (left subtree, )"
+                          R"(node, right subtree):","  it prints 1 2 3"])"),
+            std::string::npos)
+      << typed[8];
+  // The same lesson from a script: the same slides and records.
+  const std::string scripted = scratch.path + "/scripted.html";
+  Surroundings where;
+  where.args = {"--html=" + scripted};
+  ASSERT_EQ(run_program(AVL_BINARY, "1 2 y 1 1 y 1 3 y 3 5 y 4 n\n", where).status, 0);
+  EXPECT_EQ(typed, records_of(read_file(scripted)));
+}
+
+TEST(LessonPageFile, TheDialoguesAnswerIsKeptTo600BytesAndATypedValueWhole) {
+  // The traversal's line as the dialogue writes it: 120 values of four
+  // digits, each with its blank, are 600 bytes; one value of five digits
+  // more makes 601. A value typed with 700 leading zeros is still the value.
+  // Catches: the 600-byte bound off by one (a whole answer marked cut, or
+  // one byte too many kept) and a typed value cut short or taken for no
+  // number.
+  struct Case {
+    const char* name;
+    int five_digit_values;
+    size_t kept;
+    int cut;
+  };
+  const Case cases[] = {{"600 bytes", 0, 600, 0}, {"601 bytes", 1, 600, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string lesson, values;
+    for (int v = 1000; v < 1120 - c.five_digit_values; ++v) {
+      lesson += "1 " + std::to_string(v) + " y\n";
+      values += std::to_string(v) + " ";
+    }
+    for (int i = 0; i < c.five_digit_values; ++i) {
+      lesson += "1 10000 y\n";
+      values += "10000 ";
+    }
+    lesson += "1\n" + std::string(700, '0') + "5\ny\n";
+    lesson += "2 5 y 4 n\n";
+    const ScratchDirectory scratch;
+    Surroundings where;
+    where.args = {"--html=" + scratch.path + "/page.html"};
+    const ProgramRun run = run_program(AVL_BINARY, lesson, where);
+    ASSERT_EQ(run.status, 0);
+    ASSERT_NE(run.out.find(values + "\n"), std::string::npos);  // the dialogue's own line
+    const std::string html = read_file(scratch.path + "/page.html");
+    const std::string passes = std::to_string(121);
+    EXPECT_NE(html.find("\n{\"x\":" + passes + ","), std::string::npos);
+    EXPECT_NE(html.find("\"typed\":\"1 5\",\"op\":\"insert 5\",\"a\":\"\",\"cut\":0}"),
+              std::string::npos);
+    const std::string answer = "\"typed\":\"4\",\"op\":\"inorder\",\"a\":\"" +
+                               values.substr(0, c.kept) + "\",\"cut\":" + std::to_string(c.cut) +
+                               "}\n";
+    EXPECT_NE(html.find(answer), std::string::npos) << html.substr(html.rfind("{\"x\":"), 800);
   }
 }
 

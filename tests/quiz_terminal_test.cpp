@@ -1,115 +1,15 @@
-// The --quiz as a person at the terminal sees it: the program runs as the
-// foreground job of a pseudo-terminal that is its controlling terminal, with
-// the lesson on standard input from a pipe and the questions and answers on
-// the terminal. What stands before each question, and how typed answers are
-// read.
-#include <fcntl.h>
+// The --quiz as a person at the terminal sees it (the program the foreground
+// job of a pseudo-terminal, lesson_on_terminal.h), with the lesson on
+// standard input from a pipe and the questions and answers on the terminal:
+// what stands before each question, and how typed answers are read.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "terminal_reader.h"
+#include "lesson_on_terminal.h"
 
 namespace {
 
-// The program on `lesson` (its answers waiting in a pipe), the quiz on a
-// terminal 80 columns wide; its standard output goes to /dev/null.
-class QuizOnTerminal {
- public:
-  QuizOnTerminal(const std::string& lesson, std::vector<std::string> args) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0) return;
-    winsize size{};
-    size.ws_col = 80;
-    size.ws_row = 24;
-    ioctl(master_, TIOCSWINSZ, &size);
-    const std::string slave_name = ptsname(master_);
-    int in[2];
-    if (pipe(in) != 0) return;
-    // Every answer waits in the pipe before the program starts, so only the
-    // typed answers pace it.
-    (void)!write(in[1], lesson.data(), lesson.size());
-    close(in[1]);
-    job_ = fork();
-    if (job_ == 0) {
-      setsid();
-      const int slave = open(slave_name.c_str(), O_RDWR);  // the controlling terminal
-      termios mode{};
-      tcgetattr(slave, &mode);
-      mode.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-      mode.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-      tcsetattr(slave, TCSANOW, &mode);
-      dup2(in[0], 0);
-      const int null = open("/dev/null", O_WRONLY);
-      dup2(null, 1);
-      dup2(slave, 2);
-      for (int fd : {in[0], master_, slave, null}) close(fd);
-      std::vector<char*> argv{const_cast<char*>(AVL_BINARY)};
-      for (std::string& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      unsetenv("COLUMNS");
-      execv(AVL_BINARY, argv.data());
-      _exit(127);
-    }
-    close(in[0]);
-  }
-  ~QuizOnTerminal() {
-    if (job_ > 0) {
-      kill(job_, SIGKILL);
-      waitpid(job_, nullptr, 0);
-    }
-    if (master_ >= 0) close(master_);
-  }
-  QuizOnTerminal(const QuizOnTerminal&) = delete;
-  QuizOnTerminal& operator=(const QuizOnTerminal&) = delete;
-
-  void type(const std::string& keys) {
-    typed_at_ = seen_.size();
-    ASSERT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
-  }
-  // Reads until the terminal shows `text` at the end, written since the
-  // last keys typed; false on a timeout.
-  bool await(const std::string& text, int timeout_ms = 5000) {
-    while (seen_.size() <= typed_at_) {  // what the terminal showed before is no answer
-      char buf[4096];
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, timeout_ms) <= 0) return false;
-      const ssize_t n = read(master_, buf, sizeof buf);
-      if (n <= 0) return false;
-      seen_.append(buf, static_cast<size_t>(n));
-    }
-    return read_until(master_, &seen_, text, timeout_ms);
-  }
-  // Reads to the end; returns the exit status, or -1.
-  int finish() {
-    read_to_end(master_, &seen_, 5000);
-    int status = 0;
-    for (int i = 0; waitpid(job_, &status, WNOHANG) == 0; ++i) {
-      if (i == 500) kill(job_, SIGKILL);  // waiting for ever: a fault, not a hang
-      usleep(10000);
-    }
-    job_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  const std::string& seen() const { return seen_; }
-
- private:
-  int master_ = -1;
-  pid_t job_ = -1;
-  std::string seen_;
-  size_t typed_at_ = 0;  // how much the terminal had shown when keys were last typed
-};
-
-const std::string kWhichNode = "? which node is out of balance now (its value, or none): ";
 const std::string kInOrder = "? type the in-order traversal: ";
 
 // Three inserts in balance, then the in-order traversal.
@@ -135,14 +35,14 @@ TEST(QuizOnTheTerminal, ATraversalIsAskedOnItsTreeWithoutVisitNumbersAfterItsNar
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.colour);
-    QuizOnTerminal run(kTraversalLesson, {"--quiz", c.colour});
-    ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+    LessonOnTerminal run(kTraversalLesson, false, {"--quiz", c.colour});
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
     EXPECT_NE(run.seen().find("insert 2: the tree is empty, new leaf at the root\n" +
                               c.first_picture + "\n" + kWhichNode),
               std::string::npos)
         << run.seen();
     run.type("none\n");
-    ASSERT_TRUE(run.await(kInOrder)) << run.seen();
+    ASSERT_TRUE(run.await_any({kInOrder}, 5000)) << run.seen();
     const std::string asked =
         "\n\nin-order traversal of the tree (left subtree, node, right subtree):\n"
         "  2[0]\n"
@@ -175,8 +75,8 @@ TEST(QuizOnTheTerminal, QWithBlanksAroundItStopsTheQuestions) {
   // is taken for an unreadable answer and asked once more.
   for (const char* stop : {" q ", "\tQ  "}) {
     SCOPED_TRACE(stop);
-    QuizOnTerminal run(kTraversalLesson, {"--quiz", "--color=never"});
-    ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+    LessonOnTerminal run(kTraversalLesson, false, {"--quiz", "--color=never"});
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
     run.type(std::string(stop) + "\n");
     EXPECT_EQ(run.finish(), 0);
     const std::string& seen = run.seen();
@@ -209,15 +109,15 @@ TEST(QuizOnTheTerminal, ASignedValueIsTheValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    QuizOnTerminal run("1\n3\ny\n1\n2\ny\n1\n1\ny\n7\n", {"--quiz=all", "--color=never"});
+    LessonOnTerminal run("1\n3\ny\n1\n2\ny\n1\n1\ny\n7\n", false, {"--quiz=all", "--color=never"});
     for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+      ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
       run.type("none\n");
     }
-    ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
     const size_t asked = run.seen().size();
     run.type(std::string(c.typed) + "\n");
-    ASSERT_TRUE(run.await("? which case is the repair at 3 (LL, LR, RR or RL): ")) << run.seen();
+    ASSERT_TRUE(run.await_any({which_case_at(3)}, 5000)) << run.seen();
     EXPECT_EQ(run.seen().substr(asked).rfind(c.verdict, 0), 0u) << run.seen().substr(asked);
     EXPECT_EQ(run.seen().find("(type the value"), std::string::npos) << run.seen();
     run.type("LL\n");
@@ -233,14 +133,14 @@ TEST(QuizOnTheTerminal, AnAnswerPast600BytesIsReadWholeAndShownCut) {
   // any bound below the terminal's 4096), which loses the 3 after the
   // blanks; and the list of questions missed showing the whole line instead
   // of its first 40 bytes and "...".
-  QuizOnTerminal run("1\n3\ny\n1\n2\ny\n1\n1\ny\n7\n", {"--quiz=all", "--color=never"});
+  LessonOnTerminal run("1\n3\ny\n1\n2\ny\n1\n1\ny\n7\n", false, {"--quiz=all", "--color=never"});
   for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+    ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
     run.type("none\n");
   }
-  ASSERT_TRUE(run.await(kWhichNode)) << run.seen();
+  ASSERT_TRUE(run.await_any({kWhichNode}, 5000)) << run.seen();
   run.type("node" + std::string(700, ' ') + "3\n");
-  ASSERT_TRUE(run.await("? which case is the repair at 3 (LL, LR, RR or RL): ")) << run.seen();
+  ASSERT_TRUE(run.await_any({which_case_at(3)}, 5000)) << run.seen();
   EXPECT_EQ(run.seen().find("(type the value"), std::string::npos) << run.seen();
   run.type("RR " + std::string(700, 'x') + "\n");
   EXPECT_EQ(run.finish(), 1);

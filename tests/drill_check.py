@@ -45,19 +45,19 @@ def main():
     drills = 0
     for operations in (20, 21, 30, 45, 100):
         for seed in range(1, 241 if operations == 20 else 61):
-            spec = f"--drill={operations}:{seed}"
-            traced = run(avl, [spec, "--trace=json"])
+            option = f"--drill={operations}:{seed}"
+            traced = run(avl, [option, "--trace=json"])
             lines = traced.stderr.decode().splitlines()
             header = json.loads(lines[0])
             check(header.get("drill") == {"operations": operations, "seed": seed},
-                  f"{spec}: the first line names the drill ({header.get('drill')})")
+                  f"{option}: the first line names the drill ({header.get('drill')})")
             records = [json.loads(line) for line in lines[1:]]
-            check(all("error" not in r for r in records), f"{spec}: an error record")
+            check(all("error" not in r for r in records), f"{option}: an error record")
             missing = wanted - met(records)
-            check(not missing, f"{spec}: never met {sorted(missing)}")
+            check(not missing, f"{option}: never met {sorted(missing)}")
             passes = {r["pass"] for r in records}
-            check(max(passes) <= operations, f"{spec}: more passes than operations")
-            check(traced.returncode == 0, f"{spec}: status {traced.returncode}")
+            check(max(passes) <= operations, f"{option}: more passes than operations")
+            check(traced.returncode == 0, f"{option}: status {traced.returncode}")
             drills += 1
     # The start a drill falls back on when its draws miss something (none of
     # 20000 seeds needs it) meets everything itself.

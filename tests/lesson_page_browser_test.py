@@ -20,6 +20,8 @@ import sys
 import tempfile
 import time
 
+from devtools_pipe import DevToolsPipe, find_chromium
+
 SKIPPED = 77
 # All four insertion cases, a deletion by successor, a search that finds and
 # one that does not, and a traversal.
@@ -27,92 +29,9 @@ LESSON = ("1 10 y 1 20 y 1 30 y 1 5 y 1 1 y 1 25 y 1 27 y 1 40 y 1 35 y 2 20 y 3
 CASES = ["left-left case", "right-right case", "left-right case", "right-left case"]
 
 
-def find_chromium():
-    named = os.environ.get("AVL_CHROMIUM")
-    if named:
-        return named
-    for name in ("chromium-headless-shell", "chromium", "chrome-headless-shell", "google-chrome"):
-        path = shutil.which(name)
-        if path:
-            return path
-    return None
-
-
-class Browser:
-    """Chromium driven over --remote-debugging-pipe: NUL-ended JSON texts on
-    its descriptors 3 (commands) and 4 (answers and events)."""
-
-    def __init__(self, binary, profile):
-        to_child, self.commands = os.pipe()
-        self.answers, from_child = os.pipe()
-
-        def plumb():
-            # Out of the way first: a pipe's own descriptor may be 3 or 4.
-            reading, writing = os.dup(to_child), os.dup(from_child)
-            os.dup2(reading, 3)
-            os.dup2(writing, 4)
-
-        args = [binary, "--headless", "--disable-gpu", "--no-first-run", "--disable-quic",
-                "--disable-background-networking", "--disable-component-update",
-                "--disable-sync", "--remote-debugging-pipe", "--user-data-dir=" + profile]
-        if hasattr(os, "geteuid") and os.geteuid() == 0:
-            args.append("--no-sandbox")
-        # The descriptors are placed after the fork, so none are closed then.
-        self.process = subprocess.Popen(args + ["about:blank"], preexec_fn=plumb, close_fds=False,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(to_child)
-        os.close(from_child)
-        self.next_id = 0
-        self.pending = b""
-        self.events = []
-        self.session = None
-
-    def _read_message(self, deadline):
-        while b"\0" not in self.pending:
-            if time.time() > deadline:
-                raise TimeoutError("the browser did not answer")
-            chunk = os.read(self.answers, 1 << 16)
-            if not chunk:
-                raise EOFError("the browser went away")
-            self.pending += chunk
-        text, self.pending = self.pending.split(b"\0", 1)
-        return json.loads(text)
-
-    def call(self, method, params=None, session=True, timeout=20):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.commands, json.dumps(message).encode() + b"\0")
-        deadline = time.time() + timeout
-        while True:
-            answer = self._read_message(deadline)
-            if answer.get("id") == self.next_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer.get("result", {})
-            self.events.append(answer)
-
-    def wait_for(self, method, timeout=20):
-        deadline = time.time() + timeout
-        for i, event in enumerate(self.events):
-            if event.get("method") == method:
-                return self.events.pop(i)
-        while True:
-            event = self._read_message(deadline)
-            if event.get("method") == method:
-                return event
-            self.events.append(event)
-
-    def attach_to_page(self, domains=("Page",)):
-        """Attaches to the browser's page and enables `domains` there."""
-        targets = self.call("Target.getTargets", session=False)["targetInfos"]
-        target = next(t for t in targets if t["type"] == "page")
-        self.session = self.call("Target.attachToTarget",
-                                 {"targetId": target["targetId"], "flatten": True},
-                                 session=False)["sessionId"]
-        for domain in domains:
-            self.call(domain + ".enable")
+class Browser(DevToolsPipe):
+    """The browser as the page's tests use it: scripts evaluated in the page,
+    and input as a person makes it."""
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True})
@@ -165,15 +84,6 @@ class Browser:
                 params.update({"code": "Space", "text": " "} if kind == "keyDown" else {"code": "Space"})
             self.call("Input.dispatchKeyEvent", params)
 
-    def close(self):
-        try:
-            self.call("Browser.close", session=False, timeout=5)
-        except Exception:
-            pass
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
 
 
 def dot_nodes(path):

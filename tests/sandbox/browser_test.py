@@ -21,94 +21,22 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from devtools_pipe import DevToolsPipe, find_chromium  # noqa: E402
 
 SKIPPED = 77
 LESSON = "1 10 y 1 20 y 1 30 y 1 5 y 1 1 y 2 20 y 3 5 y 4 n\n"
 
 
-def find_chromium():
-    named = os.environ.get("AVL_CHROMIUM")
-    if named:
-        return named
-    for name in ("chromium-headless-shell", "chromium", "chrome-headless-shell"):
-        if shutil.which(name):
-            return shutil.which(name)
-    return None
+class Browser(DevToolsPipe):
+    """The browser as the sandbox's tests use it: a page opened at a
+    projector's size, scripts evaluated, and input as a person makes it."""
 
-
-class Browser:
-    """Chromium over --remote-debugging-pipe: NUL-ended JSON texts on its
-    descriptors 3 (commands) and 4 (answers and events)."""
-
-    def __init__(self, binary, profile):
-        to_child, self.commands = os.pipe()
-        self.answers, from_child = os.pipe()
-
-        def plumb():
-            reading, writing = os.dup(to_child), os.dup(from_child)
-            os.dup2(reading, 3)
-            os.dup2(writing, 4)
-
-        args = [binary, "--headless", "--disable-gpu", "--no-first-run", "--disable-quic",
-                "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                "--remote-debugging-pipe", "--user-data-dir=" + profile]
-        if os.geteuid() == 0:
-            args.append("--no-sandbox")
-        self.process = subprocess.Popen(args + ["about:blank"], preexec_fn=plumb, close_fds=False,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(to_child)
-        os.close(from_child)
-        self.next_id = 0
-        self.pending = b""
-        self.events = []
-        self.session = None
-
-    def _read(self, deadline):
-        while b"\0" not in self.pending:
-            if time.time() > deadline:
-                raise TimeoutError("the browser did not answer")
-            chunk = os.read(self.answers, 1 << 16)
-            if not chunk:
-                raise EOFError("the browser went away")
-            self.pending += chunk
-        text, self.pending = self.pending.split(b"\0", 1)
-        return json.loads(text)
-
-    def call(self, method, params=None, session=True, timeout=30):
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session and self.session:
-            message["sessionId"] = self.session
-        os.write(self.commands, json.dumps(message).encode() + b"\0")
-        deadline = time.time() + timeout
-        while True:
-            answer = self._read(deadline)
-            if answer.get("id") == self.next_id:
-                if "error" in answer:
-                    raise RuntimeError(f"{method}: {answer['error']}")
-                return answer.get("result", {})
-            self.events.append(answer)
-
-    def wait_for(self, method, timeout=30):
-        deadline = time.time() + timeout
-        for i, event in enumerate(self.events):
-            if event.get("method") == method:
-                return self.events.pop(i)
-        while True:
-            event = self._read(deadline)
-            if event.get("method") == method:
-                return event
-            self.events.append(event)
+    timeout = 30
 
     def attach(self):
-        targets = self.call("Target.getTargets", session=False)["targetInfos"]
-        target = next(t for t in targets if t["type"] == "page")
-        self.session = self.call("Target.attachToTarget",
-                                 {"targetId": target["targetId"], "flatten": True},
-                                 session=False)["sessionId"]
-        for domain in ("Page", "Runtime", "Log", "Network"):
-            self.call(domain + ".enable")
+        self.attach_to_page(("Page", "Runtime", "Log", "Network"))
 
     def evaluate(self, expression):
         result = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True,
@@ -151,15 +79,6 @@ class Browser:
             code = ord(c.upper()) if c.isalnum() else {" ": 32, "-": 189, ",": 188}.get(c, 0)
             self.key(c, code, c)
 
-    def close(self):
-        try:
-            self.call("Browser.close", session=False, timeout=5)
-        except Exception:
-            pass
-        try:
-            self.process.wait(timeout=5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
 
 
 def random_operations(seed):

@@ -1,16 +1,13 @@
 #include "step_tree.h"
 
-#include <unordered_map>
-
+#include "equal_value_tags.h"
 #include "picture_shape.h"
 
 namespace {
 
 class Collector {
  public:
-  Collector(const Picture& picture, NodeIds* ids) : shape_(picture), ids_(ids) {
-    count(shape_.root());
-  }
+  Collector(const Picture& picture, NodeIds* ids) : shape_(picture), ids_(ids), tags_(shape_) {}
 
   void collect(StepTree* tree) { add(shape_.root(), 0, tree); }
 
@@ -31,7 +28,7 @@ class Collector {
     if (shape_.rotated(n)) drawn.flags |= StepNode::kRotated;
     if (shape_.on_path(n)) drawn.flags |= StepNode::kOnPath;
     drawn.visit = shape_.visit(n);
-    if (copies_[n->data] > 1) drawn.tag = tag(n);
+    if (tags_.shared(n)) drawn.tag = tags_.tag(n);
     if (depth + 1 > tree->levels) tree->levels = depth + 1;
     const int here = static_cast<int>(tree->nodes.size());
     tree->nodes.push_back(drawn);
@@ -41,33 +38,10 @@ class Collector {
     tree->nodes[static_cast<size_t>(here)].right = right;
     return here;
   }
-  // Returns the number that tells `n` from the other nodes of its value:
-  // the lesson's, or, for a node it lacks, the next after the largest, in
-  // pre-order.
-  int tag(const node* n) {
-    const auto* tags = shape_.picture().tags;
-    if (tags != nullptr) {
-      const auto it = tags->find(n);
-      if (it != tags->end()) return it->second;
-      int largest = 0;
-      for (const auto& [other, k] : *tags) {
-        if (other->data == n->data && k > largest) largest = k;
-      }
-      return largest + ++seen_[n->data];
-    }
-    return ++seen_[n->data];
-  }
-  void count(const node* n) {
-    if (n == nullptr) return;
-    count(shape_.left(n));
-    ++copies_[n->data];
-    count(shape_.right(n));
-  }
 
   const PictureShape shape_;
   NodeIds* ids_;
-  std::unordered_map<int32_t, int> copies_;
-  std::unordered_map<int32_t, int> seen_;
+  EqualValueTags tags_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "equal_value_tags.h"
 #include "picture_shape.h"
 
 namespace {
@@ -168,12 +169,12 @@ std::string dot_string(const std::string& text) {
 
 class DotWriter {
  public:
-  explicit DotWriter(const PictureShape& shape) : shape_(shape) { count(shape.root()); }
+  explicit DotWriter(const PictureShape& shape) : shape_(shape), tags_(shape) {}
 
   // Writes the statements for `n` as node `id`; returns the next free id.
   int nodes(const node* n, int id, std::string* out) {
     std::string label = std::to_string(n->data);
-    if (copies_[n->data] > 1) label += " #" + std::to_string(tag(n));
+    if (tags_.shared(n)) label += " #" + std::to_string(tags_.tag(n));
     label += "\\nbf " + signed_text(shape_.balance(n));
     if (shape_.picture().show_height) label += "\\nh " + std::to_string(shape_.levels(n));
     if (const size_t k = shape_.visit(n)) label += "\\nvisit " + std::to_string(k);
@@ -211,29 +212,8 @@ class DotWriter {
   }
 
  private:
-  // Returns the number that tells `n` from the other nodes of its value.
-  int tag(const node* n) {
-    const auto* tags = shape_.picture().tags;
-    if (tags != nullptr) {
-      const auto it = tags->find(n);
-      if (it != tags->end()) return it->second;
-      int largest = 0;
-      for (const auto& [other, k] : *tags) {
-        if (other->data == n->data && k > largest) largest = k;
-      }
-      return largest + ++seen_[n->data];
-    }
-    return ++seen_[n->data];
-  }
-  void count(const node* n) {
-    if (n == nullptr) return;
-    count(shape_.left(n));
-    ++copies_[n->data];
-    count(shape_.right(n));
-  }
   const PictureShape& shape_;
-  std::unordered_map<int32_t, int> copies_;
-  std::unordered_map<int32_t, int> seen_;  // untagged ones, numbered in pre-order as written
+  EqualValueTags tags_;
 };
 
 // Returns false when some level's labels alone, a blank between each two,

@@ -77,28 +77,68 @@ Console::Read Console::read_int(int32_t* value) {
   out_of_range_ = false;
   if (failed() || !skip_space()) return ended();
   bool negative = false;
+  const size_t start = in_pos_;
   int c = peek();
-  if (c == '-' || c == '+') {
+  const bool sign = c == '-' || c == '+';
+  if (sign) {
     negative = c == '-';
     ++in_pos_;
     c = peek();
     if (failed()) return Read::failed;
   }
-  if (c < 0 || !is_input_digit(static_cast<unsigned char>(c))) return Read::not_a_number;
+  if (c < 0 || !is_input_digit(static_cast<unsigned char>(c))) {
+    keep_unreadable_word(!sign ? '\0' : negative ? '-' : '+', false);
+    return Read::not_a_number;
+  }
   int64_t magnitude = 0;
-  // A number may span refills.
+  // A number may span refills: the part of its text before each is kept, in
+  // case the number turns out out of range (rare: once a buffer at most).
+  size_t from = start;
+  bool spanned = false;
+  if (sign && in_pos_ != start + 1) {  // the sign was before a refill
+    unreadable_[0] = negative ? '-' : '+';
+    unreadable_length_ = 1;
+    from = 0;
+    spanned = true;
+  }
   for (;;) {
     in_pos_ += read_digits(in_ + in_pos_, in_ + in_end_, &magnitude);
-    if (in_pos_ != in_end_ || !refill()) break;
+    if (in_pos_ != in_end_) break;
+    keep_unreadable(from, in_end_, spanned);
+    from = 0;
+    spanned = true;
+    if (!refill()) break;
   }
   if (failed()) return Read::failed;  // The number may have gone on.
   const int64_t signed_value = negative ? -magnitude : magnitude;
   if (signed_value < INT32_MIN || signed_value > INT32_MAX) {
     out_of_range_ = true;
+    keep_unreadable(from, in_pos_, spanned);
+    keep_unreadable_word('\0', true);
     return Read::not_a_number;
   }
   *value = static_cast<int32_t>(signed_value);
   return Read::ok;
+}
+
+void Console::keep_unreadable(size_t from, size_t to, bool more) {
+  if (!more) unreadable_length_ = 0;
+  const size_t room = kUnreadableKept - unreadable_length_;
+  const size_t size = to - from;
+  if (size > 0) std::memcpy(unreadable_ + unreadable_length_, in_ + from, std::min(room, size));
+  unreadable_length_ += std::min(room, size);
+  if (size > room) std::memcpy(unreadable_ + kUnreadableKept - 3, "...", 3);
+}
+
+void Console::keep_unreadable_word(char sign, bool more) {
+  if (!more) unreadable_length_ = 0;
+  if (sign != '\0' && unreadable_length_ < kUnreadableKept)
+    unreadable_[unreadable_length_++] = sign;
+  // No further than the text kept, and one byte to tell it was cut.
+  const size_t last = std::min(in_end_, in_pos_ + kUnreadableKept + 1);
+  size_t end = in_pos_;
+  while (end != last && !is_input_space(static_cast<unsigned char>(in_[end]))) ++end;
+  keep_unreadable(in_pos_, end, true);
 }
 
 Console::Read Console::read_char(char* byte) {

@@ -139,6 +139,15 @@ class Console {
   // (and consumed them all).
   bool last_number_out_of_range() const { return out_of_range_; }
 
+  // After a read_int that said not_a_number (until the next read_int),
+  // returns the text it met, as it was typed: the sign and digits it took,
+  // and what follows them up to white space, which stays for the next read
+  // ("+", "99999999999", "abc"); at most kUnreadableKept bytes of it, the
+  // last three "..." when cut. Kept on that path alone, so that a readable
+  // number costs nothing more.
+  std::string_view unreadable_text() const { return {unreadable_, unreadable_length_}; }
+  static constexpr size_t kUnreadableKept = 48;
+
   // Reads one byte after skipping white space, as scanf(" %c").
   Read read_char(char* byte);
 
@@ -167,6 +176,13 @@ class Console {
   // Blocks until `fd` is ready for `events` (after EAGAIN on a non-blocking fd).
   void wait_for(int fd, short events);
   void fail(const char* what, int error);
+  // Keeps in unreadable_text() the bytes [from, to) of the input buffer,
+  // after what is kept when `more` (a number that ran past a refill).
+  void keep_unreadable(size_t from, size_t to, bool more);
+  // Keeps in unreadable_text() what a read that met no number took (the
+  // sign `sign`, or nothing when 0), and the text after it up to white
+  // space, which it left.
+  void keep_unreadable_word(char sign, bool more);
 
   const ConsoleSyscalls* calls_ = nullptr;  // a console on descriptors only
   std::string failure_;
@@ -179,6 +195,8 @@ class Console {
   std::string* memory_output_ = nullptr;
   bool input_ended_ = false;
   bool out_of_range_ = false;
+  size_t unreadable_length_ = 0;
+  char unreadable_[kUnreadableKept];
 
   size_t in_pos_ = 0;
   size_t in_end_ = 0;

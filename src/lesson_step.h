@@ -123,7 +123,8 @@ struct LessonStep {
 struct PassExchange {
   static constexpr size_t kAnswerBytes = 600;
   int pass = 0;
-  std::string typed;      // "1 30", "4", "(not a number)"
+  std::string typed;      // "1 30", "4", or as typed where unreadable: "+", "1 99999999999"
+  std::string unread;     // how an unreadable answer read: "not a number", "out of range"
   std::string operation;  // "insert 30", "inorder", or "" when none was carried out
   std::string answer;
   bool answer_cut = false;  // the answer goes on past what `answer` holds

@@ -286,6 +286,7 @@ std::string PageRecords::exchange_record(const PassExchange& exchange, int first
                                          int last_slide) {
   return "{\"x\":" + std::to_string(exchange.pass) + ",\"from\":" + std::to_string(first_slide) +
          ",\"to\":" + std::to_string(last_slide) + ",\"typed\":" + json_string(exchange.typed) +
+         (exchange.unread.empty() ? "" : ",\"u\":" + json_string(exchange.unread)) +
          ",\"op\":" + json_string(exchange.operation) + ",\"a\":" + json_string(exchange.answer) +
          ",\"cut\":" + (exchange.answer_cut ? "1" : "0") + "}";
 }

@@ -19,7 +19,9 @@
 //              said, for the first 64 strings said (the rest are strings
 //              always). Empty lists and fields at their defaults are left out.
 // An exchange: {"x":pass,"from":first slide,"to":last slide,"typed":"1 30",
-//              "op":"insert 30","a":answer,"cut":0 or 1}.
+//              "op":"insert 30","a":answer,"cut":0 or 1}; an unreadable answer
+//              is typed as it was typed ("1 99999999999"), with "u" saying how
+//              it read ("out of range", "not a number") after "typed".
 // Strings are escaped so that no "<" ends the script element they are in.
 #ifndef PAGE_RECORDS_H_
 #define PAGE_RECORDS_H_

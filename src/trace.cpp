@@ -722,10 +722,14 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
 PassExchange Trace::exchange_of(const MenuPass& pass) const {
   PassExchange exchange;
   exchange.pass = passes_;
-  const auto number = [](bool read, int32_t value, bool out_of_range) {
-    return read           ? std::to_string(value)
-           : out_of_range ? std::string("(out of range)")
-                          : std::string("(not a number)");
+  // An unreadable answer is shown as it was typed ("+", "99999999999"), and
+  // how the dialogue read it beside. A pass meets one at most: a choice not
+  // read asks for no value, so the console's last one is this pass's.
+  const auto number = [&exchange](bool read, int32_t value, bool out_of_range) {
+    if (read) return std::to_string(value);
+    exchange.unread = out_of_range ? "out of range" : "not a number";
+    const std::string_view typed = console().unreadable_text();
+    return typed.empty() ? "(" + exchange.unread + ")" : std::string(typed);
   };
   exchange.typed = number(pass.choice_read, pass.choice, pass.choice_out_of_range);
   exchange.operation = operation_;

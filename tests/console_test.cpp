@@ -84,6 +84,9 @@ TEST(ConsoleReader, RandomStreamsMatchTheReference) {
       ASSERT_EQ(in.read_int(&value), t.read) << "seed " << seed << " token " << i << ": " << t.text;
       if (t.read == Console::Read::ok) {
         ASSERT_EQ(value, t.value) << t.text;
+      } else if (t.text.size() <= Console::kUnreadableKept) {
+        // Each token stands between blanks: the text met is all of it.
+        ASSERT_EQ(in.unreadable_text(), t.text) << "seed " << seed << " token " << i;
       }
       if (t.left_over != 0) {
         char byte = 0;
@@ -130,6 +133,38 @@ TEST(ConsoleReader, EveryLengthOfDigitsAroundTheFastPath) {
         }
       }
     }
+  }
+}
+
+TEST(ConsoleReader, KeepsTheTextOfAnUnreadableNumberAsTyped) {
+  const std::string long_digits(60, '9');
+  const struct {
+    std::string input;
+    std::string kept;
+  } cases[] = {
+      {"+", "+"},
+      {"  - 5", "-"},
+      {"+x 5", "+x"},
+      {"abc def", "abc"},
+      {"\xff\x80", "\xff\x80"},
+      {"99999999999", "99999999999"},
+      {"-2147483649\n", "-2147483649"},
+      {"99999999999abc 1", "99999999999abc"},
+      {long_digits, long_digits.substr(0, Console::kUnreadableKept - 3) + "..."},
+      {"x" + long_digits, "x" + long_digits.substr(0, Console::kUnreadableKept - 4) + "..."},
+      // Around the input buffer's refill (64 KiB): a sign before it, digits
+      // across it, and the text after it.
+      {std::string(65535, ' ') + "-99999999999", "-99999999999"},
+      {std::string(65530, ' ') + "123456789012345", "123456789012345"},
+      {std::string(65535, ' ') + "+", "+"},
+      {std::string(65536, ' ') + "abc", "abc"},
+  };
+  for (const auto& c : cases) {
+    Console in(c.input, nullptr);
+    int32_t value = 0;
+    SCOPED_TRACE(c.kept);
+    ASSERT_EQ(in.read_int(&value), Console::Read::not_a_number);
+    EXPECT_EQ(in.unreadable_text(), c.kept);
   }
 }
 

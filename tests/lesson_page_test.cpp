@@ -153,4 +153,35 @@ TEST(LessonPageFile, TheDialoguesAnswerIsKeptTo600BytesAndATypedValueWhole) {
   }
 }
 
+TEST(LessonPageFile, AnUnreadableAnswerIsOnThePageAsItWasTyped) {
+  // Catches: the dialogue panel showing the program's words, "(out of
+  // range)", instead of what was typed; the text of a choice taken for the
+  // value's, or a sign or digits lost.
+  const struct {
+    const char* input;
+    const char* exchange;  // the first pass's, from "typed" on
+  } cases[] = {
+      {"+ y 4 n", R"("typed":"+","u":"not a number","op":"","a":"\n\tInvalid Choice\n")"},
+      {"99999999999 y 4 n", R"("typed":"99999999999","u":"out of range","op":"")"},
+      {"1 -2147483649 y 4 n", R"("typed":"1 -2147483649","u":"out of range","op":"","a":"")"},
+      {"1 + y 4 n", R"("typed":"1 +","u":"not a number","op":"","a":"")"},
+      {"3 -x", R"("typed":"3 -x","u":"not a number","op":"","a":"")"},
+      {"abc", R"("typed":"abc","u":"not a number","op":"")"},
+      {"1 12x", R"("typed":"1 12","op":"insert 12")"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const ScratchDirectory scratch;
+    Surroundings where;
+    where.args = {"--html=" + scratch.path + "/page.html"};
+    const ProgramRun run = run_program(AVL_BINARY, c.input, where);
+    ASSERT_EQ(run.status, 0);
+    const std::string html = read_file(scratch.path + "/page.html");
+    const size_t first = html.find("\n{\"x\":1,");
+    ASSERT_NE(first, std::string::npos);
+    const std::string line = html.substr(first + 1, html.find('\n', first + 1) - first - 1);
+    EXPECT_NE(line.find(c.exchange), std::string::npos) << line;
+  }
+}
+
 }  // namespace

@@ -128,6 +128,14 @@ TEST(PageRecords, AnExchangeSaysWhatWasTypedAndAnswered) {
   EXPECT_EQ(PageRecords::exchange_record(exchange, 4, 5),
             "{\"x\":3,\"from\":4,\"to\":5,\"typed\":\"3 27\",\"op\":\"search 27\",\"a\":"
             "\"\\n\\tNode found\\n\",\"cut\":0}");
+  // An answer the dialogue could not read: as typed, and how it read.
+  exchange.typed = "1 99999999999";
+  exchange.unread = "out of range";
+  exchange.operation = "";
+  exchange.answer = "";
+  EXPECT_EQ(PageRecords::exchange_record(exchange, 6, 6),
+            "{\"x\":3,\"from\":6,\"to\":6,\"typed\":\"1 99999999999\",\"u\":\"out of range\","
+            "\"op\":\"\",\"a\":\"\",\"cut\":0}");
 }
 
 QuestionKind kind_named(const std::string& name) {

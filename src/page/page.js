@@ -273,6 +273,13 @@ document.addEventListener("DOMContentLoaded", function () {
       item.appendChild(k);
       item.appendChild(document.createTextNode(" "));
     });
+    // An answer the dialogue could not read is shown as typed, and how it read.
+    if (x.u) {
+      var unread = document.createElement("span");
+      unread.className = "unread";
+      unread.textContent = "(" + x.u + ")";
+      item.appendChild(unread);
+    }
     if (x.op) {
       var op = document.createElement("span");
       op.className = "operation";

@@ -50,6 +50,24 @@ uint64_t both_links(const node& n) {
   return static_cast<Number>(both_links(n) >> ((difference >> 63) & 32));
 }
 
+// The child a descent for `value` goes on to from `n`: the right one where
+// n.data < value, else the left. On x86-64 a conditional move picks it: the
+// load's result feeds one compare and one move, where the shift above takes
+// four steps after it, and each step of a descent waits on the one before.
+[[gnu::always_inline]] inline Number child_for(const node& n, int32_t value) {
+#if defined(__x86_64__)
+  Number next = n.left.number();
+  const Number right = n.right.number();
+  __asm__("cmpl %[value], %[data]\n\tcmovl %[right], %[next]"
+          : [next] "+r"(next)
+          : [data] "r"(n.data), [value] "r"(value), [right] "r"(right)
+          : "cc");
+  return next;
+#else
+  return child_toward(n, compared(n, value));
+#endif
+}
+
 // Links `child` below `n` on the side child_toward() takes, by a shift too.
 [[gnu::always_inline]] inline void set_child_toward(node& n, int64_t difference, Number child) {
   const unsigned shift = static_cast<unsigned>((difference >> 63) & 32);
@@ -104,15 +122,21 @@ class TreeNodes {
 
 // Reports `n` out of balance with the heavy child `child`, and the repair
 // chosen: two rotations when `twice`.
-void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n, Number child,
-                      int32_t value, bool went_left, bool twice) {
-  if (!t.observed()) return;
+[[gnu::noinline]] void tell_imbalance(const TreeNodes& t, TreeEvent::Kind kind, const node& n,
+                                      Number child, int32_t value, bool went_left, bool twice) {
   const node& c = t[child];
   const bool heavy_left = t.balance(n) > 0;
   const RotationCase repair = heavy_left
                                   ? (twice ? RotationCase::left_right : RotationCase::left_left)
                                   : (twice ? RotationCase::right_left : RotationCase::right_right);
   t.report({kind, &n, &c, value, t.balance(n), t.balance(c), went_left, nullptr, repair});
+}
+
+// The test inline, so that a repair nobody watches makes no call.
+[[gnu::always_inline]] inline void report_imbalance(const TreeNodes& t, TreeEvent::Kind kind,
+                                                    const node& n, Number child, int32_t value,
+                                                    bool went_left, bool twice) {
+  if (t.observed()) tell_imbalance(t, kind, n, child, value, went_left, twice);
 }
 
 // Tells the way a descent went: the nodes numbered path[from..to), then
@@ -320,7 +344,7 @@ size_t find_insertion_path(const TreeNodes& t, Number k, int32_t value, Number* 
     if (depth == kMaxDepth) std::abort();  // only a tree that breaks the invariants
     path[depth++] = k;
     const node& n = t[k];
-    k = child_toward(n, compared(n, value));
+    k = child_for(n, value);
   }
   return depth;
 }
@@ -344,7 +368,7 @@ size_t check_insertion_way(const TreeNodes& t, Number root, int32_t value, const
   for (;; ++depth) {
     const node& n = t[way[depth]];
     const Number next = way[depth + 1];
-    if (child_toward(n, compared(n, value)) != next) return 0;
+    if (child_for(n, value) != next) return 0;
     if (next == 0) return depth + 1;
   }
 }
@@ -584,24 +608,22 @@ void hand_values(const node* root, const TreeObserver* observer, const ValueSink
 
 }  // namespace
 
+// A new leaf for `value` nobody watches, or nullptr: create()'s own half,
+// inline where insertions make their leaf.
+[[gnu::always_inline]] inline node* new_leaf(int32_t value) {
+  void* const slot = node_pool().allocate();
+  return slot == nullptr ? nullptr : new (slot) node{value, 0, {}, {}};
+}
+
 node* create(int32_t value, const TreeObserver* observer) {
   static_assert(sizeof(node) == NodePool::kSlotSize && alignof(node) <= NodePool::kSlotSize,
                 "a node fills one pool slot");
-  void* const slot = node_pool().allocate();
-  const bool told = observer != nullptr && observer->on_event != nullptr;
-  if (slot == nullptr) {
-    if (told) {
-      observer->on_event(
-          {TreeEvent::Kind::allocation_failed, nullptr, nullptr, value, 0, 0, false, nullptr},
-          observer->context);
-    }
-    return nullptr;
-  }
-  node* const n = new (slot) node{value, 0, {}, {}};
-  if (told) {
-    observer->on_event({TreeEvent::Kind::node_created, n, nullptr, value, 0, 0, false, nullptr},
-                       observer->context);
-  }
+  if (observer == nullptr || observer->on_event == nullptr) return new_leaf(value);
+  node* const n = new_leaf(value);
+  observer->on_event(
+      {n == nullptr ? TreeEvent::Kind::allocation_failed : TreeEvent::Kind::node_created, n,
+       nullptr, value, 0, 0, false, nullptr},
+      observer->context);
   return n;
 }
 
@@ -627,7 +649,7 @@ node* insert(node* root, int32_t value, const TreeObserver* observer, bool* refu
   // allocation after it. The descent changes nothing, so either way a
   // refused allocation leaves the tree as it was.
   const bool told = observer != nullptr && observer->on_event != nullptr;
-  node* leaf = told ? nullptr : create(value);
+  node* leaf = told ? nullptr : new_leaf(value);
   if (!told && leaf == nullptr) {
     if (refused != nullptr) *refused = true;
     return root;
@@ -670,7 +692,7 @@ node* insert_along(node* root, int32_t value, const Way& supplied, WalkChanges& 
 #if AVL_CHECKS
   check_is_insertion_descent(t, root_number, value, way, depth);
 #endif
-  node* const leaf = create(value);
+  node* const leaf = new_leaf(value);
   if (leaf == nullptr) {
     if (refused != nullptr) *refused = true;
     return root;
@@ -702,7 +724,7 @@ node* deleteNode(node* root, int32_t value, const TreeObserver* observer) {
     path[depth] = k;
     if (difference != 0) {
       went_right[depth++] = difference < 0;
-      k = child_toward(n, difference);
+      k = child_for(n, value);
     } else if (n.right.number() != 0 && !t.observed() && t[n.right.number()].data == value) {
       // The right child holds the value too, so the successor, the least
       // value of a subtree of values no smaller, holds it as well: the copy
@@ -785,7 +807,7 @@ const node* search(const node* root, int32_t value, const TreeObserver* observer
     const node& n = t[k];
     const int64_t difference = compared(n, value);
     if (difference == 0) return &n;
-    k = child_toward(n, difference);
+    k = child_for(n, value);
   }
   return nullptr;
 }

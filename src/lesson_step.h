@@ -1,14 +1,12 @@
 // The lesson as steps, and the views that show them.
 //
 // The trace turns what the tree does into steps: each is one picture of the
-// tree, the narration since the picture before, and the facts the tree
-// decided there (the node out of balance and its repair, the rotation, the
-// successor). Every output is a view: each is given the same steps, in order,
-// and takes the facts and the narration from them, deciding none of them
-// again. The JSON lines and the web page read only the step's own values
-// (its `tree` included). The text and Graphviz drawings, the picture files,
-// the player and the quiz still lay out `picture`, the live tree as the step
-// shows it, so each is shown the step before the tree changes again.
+// tree (`tree`, a value: every node's height, balance factor and mark worked
+// out once, when the step is made), the narration since the picture before,
+// and the facts the tree decided there (the node out of balance and its
+// repair, the rotation, the successor). Every output is a view: each is given
+// the same steps, in order, and draws the step's tree and takes the facts
+// and the narration from the step, working out none of them again.
 #ifndef LESSON_STEP_H_
 #define LESSON_STEP_H_
 
@@ -19,7 +17,6 @@
 
 #include "menu_choice.h"
 #include "node_ids.h"
-#include "picture.h"
 #include "step_tree.h"
 #include "tree_events.h"
 
@@ -71,14 +68,9 @@ struct LessonStep {
   std::vector<std::string> caption;    // a title, then the narration wrapped to kCaptionWidth
   // The tree as the step shows it, when `drawn`; else the tree is too large
   // to draw, and `summary` says what it holds ("tree: 2001 values, height
-  // 11"). Made once, by the trace, when a view may read it (the JSON records,
-  // and the page, with its questions).
+  // 11"). Made once, by the trace, for every view.
   bool drawn = false;
   StepTree tree;
-  // The picture `tree` was made from, for the text and Graphviz drawings,
-  // the picture files, the player and the quiz, which still lay out the live
-  // tree; nullptr when not drawn.
-  const Picture* picture = nullptr;
   std::string summary;
   size_t node_count = 0;
 

@@ -1,6 +1,6 @@
-// A picture of the tree at one moment of the lesson, and how its marks and
-// balance factors are shown: what every way of drawing it (text, Graphviz,
-// SVG) and the shape they share start from.
+// A picture of the tree at one moment of the lesson: the live tree as the
+// trace sees it, with the nodes to mark. The step's tree (step_tree.h) is
+// made from it, once, and every view draws that.
 #ifndef PICTURE_H_
 #define PICTURE_H_
 
@@ -19,10 +19,10 @@ inline std::string signed_text(int32_t v) {
 
 // A tree to draw as it stands at one moment, possibly in the middle of an
 // operation: the stored heights may then be stale and one link not yet
-// stored, so the picture computes every balance factor from the shape it
-// shows, and draws the link to `replaced` as leading to `replacement`.
+// stored, so the step's tree measures every balance factor on the shape the
+// picture shows, and takes the link to `replaced` as leading to `replacement`.
 //
-// Marks, in text before the label and in colour when `colour` is set:
+// Marks, in text before the label (and in colour, when asked):
 //   '!' a node out of balance (+2 or -2 in the picture's shape); '*' a
 //   fresh node (the new leaf, or a node that took its successor's value); '=' the
 //   node holding the value sought (a search's find, the node to delete); '^'
@@ -40,9 +40,7 @@ struct Picture {
   // that a node keeps its number from picture to picture; nodes it lacks
   // are numbered after the largest, in pre-order.
   const std::unordered_map<const node*, int>* tags = nullptr;
-  bool colour = false;        // ANSI colours for the marks
   bool hide_balance = false;  // "50[?]": for a question on the balance
-  bool show_height = false;   // "50[+1,h3]": each node's height too, in levels
 };
 
 // The marks' colours, the page's too: red for the node out of balance, green

@@ -6,7 +6,7 @@
 #include "tree_drawing.h"
 
 bool PictureFilesView::show(const LessonStep& step) {
-  if (step.picture == nullptr) return true;  // a tree too large to draw: no file
+  if (!step.drawn) return true;  // a tree too large to draw: no file
   if (!legend_written_) {
     // The legend comes first, as a picture of its own.
     legend_written_ = true;
@@ -26,9 +26,8 @@ bool PictureFilesView::show(const LessonStep& step) {
   }
   const std::string name =
       picture_file_name(step.number, step.operation, step.what == "done" ? "" : step.what);
-  Picture picture = *step.picture;
-  picture.show_height = show_height_;
-  const std::string dot = draw_dot(picture, "step " + std::to_string(step.number), step.caption);
+  const std::string dot =
+      draw_dot(step.tree, "step " + std::to_string(step.number), step.caption, show_height_);
   if (!files_->write(name, dot)) return false;
   if (!json_) return true;
   // Beside "0003-insert-30.dot", "0003-insert-30.json".

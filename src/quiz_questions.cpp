@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "picture_shape.h"
 #include "trace_words.h"
 
 namespace {
@@ -80,7 +79,7 @@ std::string first_wrong_visit(const Question& q, const std::vector<int32_t>& typ
 
 // Which node is out of balance now: asked once per insertion or deletion.
 bool balance_question(const LessonStep& step, Question* q) {
-  if (step.picture == nullptr) return false;
+  if (!step.drawn) return false;
   if (step.choice != MenuChoice::insert && step.choice != MenuChoice::remove) return false;
   q->kind = QuestionKind::out_of_balance;
   q->shows = Question::Shows::hidden_balance;
@@ -88,15 +87,16 @@ bool balance_question(const LessonStep& step, Question* q) {
   // The hint names no value: an example could be a node of the tree, or the answer.
   q->hint = "(type the value of one node, or none)";
   q->topic = "which node is out of balance";
-  const PictureShape shape(*step.picture);
-  std::vector<const node*> pending(1, shape.root());
+  const StepTree& tree = step.tree;
+  std::vector<int> pending(1, tree.empty() ? -1 : 0);
   while (!pending.empty()) {
-    const node* n = pending.back();
+    const int place = pending.back();
     pending.pop_back();
-    if (n == nullptr) continue;
-    q->factors.emplace_back(n->data, shape.balance(n));
-    pending.push_back(shape.left(n));
-    pending.push_back(shape.right(n));
+    if (place < 0) continue;
+    const StepNode& n = tree.nodes[static_cast<size_t>(place)];
+    q->factors.emplace_back(n.value, n.balance);
+    pending.push_back(n.left);
+    pending.push_back(n.right);
   }
   const node* const lowest = step.unbalanced;
   if (lowest == nullptr) {
@@ -122,7 +122,10 @@ bool balance_question(const LessonStep& step, Question* q) {
     note += " too";
     q->notes.push_back(std::move(note));
   }
-  const int32_t left = subtree_levels(lowest->left), right = subtree_levels(lowest->right);
+  // Its subtrees' heights, as the step's tree measured them.
+  const int at = tree.place_of(step.ids->of(lowest));
+  const int32_t left = at < 0 ? 0 : tree.levels_at(tree.nodes[static_cast<size_t>(at)].left);
+  const int32_t right = at < 0 ? 0 : tree.levels_at(tree.nodes[static_cast<size_t>(at)].right);
   q->why = low + " is at " + signed_text(left - right) + ": its " +
            (left > right ? "left" : "right") + " subtree is two levels taller than its " +
            (left > right ? "right" : "left") + " (left height " + std::to_string(left) +
@@ -165,7 +168,7 @@ Question successor_question(const LessonStep& step) {
   q.kind = QuestionKind::successor;
   // The first question follows the picture of the deletion's start; one that
   // follows another copy comes with the tree as that copy left it.
-  q.shows = step.picture != nullptr ? Question::Shows::as_it_stands : Question::Shows::nothing;
+  q.shows = step.drawn ? Question::Shows::as_it_stands : Question::Shows::nothing;
   q.prompt = "? which value takes the place of " + step.taker_name + ", its in-order successor: ";
   q.hint = "(type one value: the number it holds)";
   q.topic = "which value takes the place of " + step.taker_name;
@@ -182,8 +185,7 @@ Question successor_question(const LessonStep& step) {
 }
 
 bool traversal_question(const LessonStep& step, Question* q) {
-  if (step.picture == nullptr || step.picture->root == nullptr ||
-      step.node_count > kMaxTraversalNodes) {
+  if (!step.drawn || step.tree.empty() || step.node_count > kMaxTraversalNodes) {
     return false;
   }
   static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
@@ -198,9 +200,16 @@ bool traversal_question(const LessonStep& step, Question* q) {
   q->prompt = std::string("? type the ") + kOrders[order] + " traversal: ";
   q->hint = "(type every value in the order visited, with blanks between)";
   q->topic = std::string("the ") + kOrders[order] + " traversal";
-  for (const node* n : step.picture->visits) {
-    q->right_sequence.push_back(n->data);
-    q->right_answer += (q->right_answer.empty() ? "" : " ") + std::to_string(n->data);
+  // The values in the order visited, as the step's tree numbers them.
+  std::vector<int32_t> visited;
+  for (const StepNode& n : step.tree.nodes) {
+    if (n.visit == 0) continue;
+    if (visited.size() < n.visit) visited.resize(n.visit);
+    visited[n.visit - 1] = n.value;
+  }
+  for (const int32_t v : visited) {
+    q->right_sequence.push_back(v);
+    q->right_answer += (q->right_answer.empty() ? "" : " ") + std::to_string(v);
   }
   q->why = std::string(kOrders[order]) + " visits " + kRules[order] + ", at every node";
   return true;

@@ -19,13 +19,10 @@ void QuizView::coming(const LessonStep& step) {
     stream_->send();  // what happened so far comes first
     std::string before;
     if (question.shows != Question::Shows::nothing) {
-      Picture picture = *step.picture;
-      if (question.shows == Question::Shows::hidden_balance) picture.hide_balance = true;
-      if (question.shows == Question::Shows::plain) {
-        picture = Picture();
-        picture.root = step.picture->root;
-      }
-      before = drawing_for_question(picture);
+      before = drawing_for_question(question.shows == Question::Shows::hidden_balance
+                                        ? with_balance_hidden(step.tree)
+                                    : question.shows == Question::Shows::plain ? unmarked(step.tree)
+                                                                               : step.tree);
     }
     std::string answer;
     if (!quiz_->ask(before, question.prompt, question.hint, readable_for(question.kind), &answer)) {
@@ -37,8 +34,9 @@ void QuizView::coming(const LessonStep& step) {
   }
 }
 
-std::string QuizView::drawing_for_question(Picture picture) const {
-  picture.colour = stream_->colour();
-  const std::string text = draw_top_down(picture, stream_->width());
-  return (text.empty() ? draw_sideways(picture) : text) + "\n";
+std::string QuizView::drawing_for_question(const StepTree& tree) const {
+  DrawingStyle style;
+  style.colour = stream_->colour();
+  const std::string text = draw_top_down(tree, stream_->width(), style);
+  return (text.empty() ? draw_sideways(tree, style) : text) + "\n";
 }

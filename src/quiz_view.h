@@ -37,8 +37,8 @@ class QuizView : public LessonView {
   }
 
  private:
-  // Returns the picture drawn as text for a question.
-  std::string drawing_for_question(Picture picture) const;
+  // Returns `tree` drawn as text for a question.
+  std::string drawing_for_question(const StepTree& tree) const;
 
   Quiz* quiz_;
   StreamView* stream_ = nullptr;

@@ -57,20 +57,18 @@ bool StreamView::show(const LessonStep& step) {
   // its caption; in JSON, its own field).
   if (format_ == TraceFormat::text) {
     for (const std::string& line : note_lines(step.note)) block_ += wrap("note: " + line, width_);
-  } else if (format_ == TraceFormat::dot && step.picture == nullptr) {
+  } else if (format_ == TraceFormat::dot && !step.drawn) {
     for (const std::string& line : note_lines(step.note)) block_ += "// note: " + line + "\n";
   }
   if (format_ == TraceFormat::json) {
     block_ += json_.record(step) + "\n";
   } else if (step.kind == StepKind::words) {
     return true;  // its words were said as they came
-  } else if (step.picture == nullptr) {
+  } else if (!step.drawn) {
     block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
     return true;  // a tree too large to draw: no pause
   } else if (format_ == TraceFormat::dot) {
-    Picture picture = *step.picture;
-    picture.show_height = show_height_;
-    block_ += draw_dot(picture, "step " + std::to_string(step.number), step.caption);
+    block_ += draw_dot(step.tree, "step " + std::to_string(step.number), step.caption, show_height_);
   } else {
     block_ += drawing(step);
   }
@@ -78,13 +76,10 @@ bool StreamView::show(const LessonStep& step) {
 }
 
 std::string StreamView::drawing(const LessonStep& step) const {
-  Picture picture = *step.picture;
-  picture.tags = nullptr;
-  picture.colour = colour_;
-  picture.show_height = show_height_;
-  const std::string text = draw_top_down(picture, width_);
+  const DrawingStyle style{colour_, show_height_};
+  const std::string text = draw_top_down(step.tree, width_, style);
   // A blank line ends each picture, so that one stands apart from the next.
-  return (text.empty() ? draw_sideways(picture) : text) + "\n";
+  return (text.empty() ? draw_sideways(step.tree, style) : text) + "\n";
 }
 
 void StreamView::send() {

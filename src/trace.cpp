@@ -80,10 +80,11 @@ std::string case_named_in_words(RotationCase c) {
 // Returns `clause` after "; ", or "" for "".
 std::string then(const std::string& clause) { return clause.empty() ? "" : "; " + clause; }
 
-// Returns "left height L, right height R" for `n`, counting each subtree's
-// levels from its children's stored heights, which are fresh where the tree
-// code finds a node out of balance.
-std::string heights_of(const node* n) {
+// Returns "left height L, right height R" for `n`, reading each subtree's
+// levels from its child's stored height, which the tree code keeps fresh
+// where it finds a node out of balance (a tree too large to draw has no
+// step's tree to take them from).
+std::string stored_heights_of(const node* n) {
   const auto levels = [](const node* child) { return child != nullptr ? child->ht + 1 : 0; };
   return "left height " + std::to_string(levels(n->left)) + ", right height " +
          std::to_string(levels(n->right));
@@ -108,22 +109,14 @@ const node* parent_and_copies(const node* n, const node* target, int32_t value, 
   return found != nullptr ? found : below_left != nullptr ? below_left : below_right;
 }
 
-// Returns where the link `link` of `from` leads in `picture`: a rotated
-// subtree's old root is drawn as its new one from above.
-const node* shown_link(const Picture& picture, const node* from, const node* link) {
-  return link != nullptr && link == picture.replaced && from != picture.replacement
-             ? picture.replacement
-             : link;
-}
-
-// Returns the levels of the subtree under `n` as `picture` shows it.
-int32_t shown_levels(const Picture& picture, const node* n) {
-  if (n == nullptr) return 0;
-  return 1 + std::max(shown_levels(picture, shown_link(picture, n, n->left)),
-                      shown_levels(picture, shown_link(picture, n, n->right)));
-}
-
 }  // namespace
+
+int Trace::Shown::unbalanced_place(const node* n) const {
+  for (const int place : unbalanced) {
+    if (nodes[static_cast<size_t>(place)] == n) return place;
+  }
+  return -1;
+}
 
 namespace {
 
@@ -258,26 +251,25 @@ std::string Trace::reached_after_copy(const TreeEvent& e) {
   return "node " + value + " (" + place_of(e) + ")";
 }
 
-std::vector<const node*> Trace::unbalanced_above(const node* lowest) const {
+std::vector<const node*> Trace::unbalanced_above(const Shown& shown, const node* lowest) const {
   std::vector<const node*> found;
-  if (node_count_ > kMaxDrawnNodes) return found;
   for (const node* n : path_) {
     if (n == lowest) break;
-    const int32_t balance = subtree_levels(n->left) - subtree_levels(n->right);
-    if (balance == 2 || balance == -2) found.insert(found.begin(), n);
+    if (shown.unbalanced_place(n) >= 0) found.insert(found.begin(), n);
   }
   return found;
 }
 
-std::string Trace::listed_with_balance(const std::vector<const node*>& nodes) const {
+std::string Trace::listed_with_balance(const Shown& shown,
+                                       const std::vector<const node*>& nodes) const {
   std::string text;
   for (size_t i = 0; i < nodes.size(); ++i) {
     const node* n = nodes[i];
+    const StepNode& drawn = shown.tree.nodes[static_cast<size_t>(shown.unbalanced_place(n))];
     text += (i == 0                  ? ""
              : i + 1 == nodes.size() ? " and "
                                      : ", ") +
-            std::to_string(n->data) + " (balance factor " +
-            signed_text(subtree_levels(n->left) - subtree_levels(n->right)) + ")";
+            std::to_string(n->data) + " (balance factor " + signed_text(drawn.balance) + ")";
   }
   return (nodes.size() == 1 ? "node " : "nodes ") + text + (nodes.size() == 1 ? " is" : " are");
 }
@@ -431,9 +423,7 @@ void Trace::narrate_visits() {
     Picture plain;
     plain.root = top_;
     plain.visits = visits_;
-    LessonStep coming = coming_step(StepKind::traversal);
-    coming.picture = &plain;
-    announce(std::move(coming));
+    announce(coming_step(StepKind::traversal), &plain);
   }
   // What the dialogue prints, said after a question on it is asked.
   if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
@@ -465,34 +455,40 @@ void Trace::narrate_rotation(const TreeEvent& e) {
 
 void Trace::narrate_insert_imbalance(const TreeEvent& e) {
   const char* side = e.balance > 0 ? "left" : "right";
-  const std::vector<const node*> above = unbalanced_above(e.subject);
+  // The step's tree first: the nodes above out of balance are read from it.
+  Shown shown = shown_now(nullptr, nullptr);
+  const std::vector<const node*> above = unbalanced_above(shown, e.subject);
   told_unbalanced_.insert(told_unbalanced_.end(), above.begin(), above.end());
   told_unbalanced_.push_back(e.subject);
   note_imbalance(e, above);
   line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-       heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
+       stored_heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
        (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
        (e.value == e.other->data ? ", as equal values do" : "") + ": " +
        case_named_in_words(e.rotation_case));
   if (!above.empty()) {
-    line("  " + listed_with_balance(above) + " out of balance too: repairing " +
+    line("  " + listed_with_balance(shown, above) + " out of balance too: repairing " +
          std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
          ", since its subtree gets back the height it had before the insertion");
   }
-  draw_now(nullptr, nullptr, StepKind::unbalanced, "unbalanced-" + std::to_string(e.subject->data));
+  draw_shown(std::move(shown), StepKind::unbalanced,
+             "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_delete_imbalance(const TreeEvent& e) {
   const char* side = e.balance > 0 ? "left" : "right";
   told_unbalanced_.push_back(e.subject);
+  Shown shown = shown_now(nullptr, nullptr);
   // Only a question names nodes above: the narration tells them as it meets them.
-  note_imbalance(e, wants_coming() ? unbalanced_above(e.subject) : std::vector<const node*>());
+  note_imbalance(e,
+                 wants_coming() ? unbalanced_above(shown, e.subject) : std::vector<const node*>());
   line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-       heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
+       stored_heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
        " has balance factor " + signed_text(e.child_balance) + ": " +
        case_named_in_words(e.rotation_case));
   shape_drawn_ = false;
-  draw_now(nullptr, nullptr, StepKind::unbalanced, "unbalanced-" + std::to_string(e.subject->data));
+  draw_shown(std::move(shown), StepKind::unbalanced,
+             "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_successor_copied(const TreeEvent& e) {
@@ -504,8 +500,7 @@ void Trace::narrate_successor_copied(const TreeEvent& e) {
     coming.successor = e.other;
     coming.took_value = {e.subject};
     coming.taker_name = name(e.subject);
-    if (took_value_ != nullptr) coming.picture = &now;
-    announce(std::move(coming));
+    announce(std::move(coming), took_value_ != nullptr ? &now : nullptr);
   }
   const std::string who = reached_after_copy(e);
   if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
@@ -566,7 +561,34 @@ StepKind Trace::final_kind() const {
   return choice_ == MenuChoice::remove ? StepKind::removal : StepKind::path;
 }
 
-void Trace::draw(Picture picture, StepKind kind, const std::string& what) {
+Trace::Shown Trace::shown_of(Picture picture) {
+  Shown shown;
+  picture.path = path_;
+  if (node_count_ <= kMaxDrawnNodes) {
+    shown.tree = unnumbered_step_tree_of(picture, &ids_, &shown.nodes);
+    shown.measured = true;
+    for (size_t i = 0; i < shown.tree.nodes.size(); ++i) {
+      if (shown.tree.nodes[i].has(StepNode::kUnbalanced)) {
+        shown.unbalanced.push_back(static_cast<int>(i));
+      }
+    }
+  }
+  shown.picture = std::move(picture);
+  return shown;
+}
+
+Trace::Shown Trace::shown_now(const node* replaced, const node* replacement) {
+  Picture picture;
+  picture.root = top_;
+  picture.replaced = replaced;
+  picture.replacement = replacement;
+  picture.fresh = fresh_;
+  picture.rotated = rotated_;
+  picture.sought = sought_;
+  return shown_of(std::move(picture));
+}
+
+void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
   ++pictures_;
   // The step, as every view is given it.
   LessonStep step = std::move(facts_);
@@ -576,13 +598,13 @@ void Trace::draw(Picture picture, StepKind kind, const std::string& what) {
   step.removed_ids = ids_.forget(step.removed);
   step.what = what;
   if (step.kind == StepKind::search) step.found = sought_;
-  step.summary = size_summary(node_count_, picture.root);
+  step.summary = size_summary(node_count_, shown.picture.root);
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
   if (notes_ != nullptr) step.note = notes_->take(passes_, pictures_);
   step.narration = std::move(caption_);
   caption_.clear();
-  if (node_count_ > kMaxDrawnNodes) {
+  if (!shown.measured) {
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
     // So are the ids, but for the JSON records, whose readers follow a node
     // by its id for as long as it is in the tree; the page starts its tree
@@ -591,7 +613,6 @@ void Trace::draw(Picture picture, StepKind kind, const std::string& what) {
     show(step);
     return;
   }
-  picture.path = path_;
   // The caption, wrapped to fit a slide: the note first, then the narration.
   for (const std::string& note : note_lines(step.note)) {
     for (std::string& row : wrapped_lines("note: " + note, kCaptionWidth))
@@ -601,53 +622,43 @@ void Trace::draw(Picture picture, StepKind kind, const std::string& what) {
     for (std::string& row : wrapped_lines(said, kCaptionWidth))
       step.caption.push_back(std::move(row));
   }
-  // The numbers of equal values, for the views that show them.
-  if (stream_->format() == TraceFormat::dot || !views_.empty()) {
-    tag_equal_values(picture);
-    picture.tags = &tags_;
-  }
-  step.picture = &picture;
+  // The numbers of equal values: kept from step to step for the views that
+  // show them so.
+  const bool lasting = stream_->format() == TraceFormat::dot || !views_.empty();
+  if (lasting) tag_equal_values(shown.picture);
+  number_equal_values(shown.nodes, lasting ? &tags_ : nullptr, &shown.tree);
+  step.tree = std::move(shown.tree);
   step.drawn = true;
-  // The tree as a value, for the views that read it (the JSON records, the
-  // page, the picture files'); the text and Graphviz drawings still lay out
-  // the picture.
-  if (stream_->format() == TraceFormat::json || !views_.empty()) {
-    step.tree = step_tree_of(picture, &ids_);
-  }
   show(step);
 }
 
 bool Trace::draw_now(const node* replaced, const node* replacement, StepKind kind,
                      const std::string& what) {
   if (node_count_ > kMaxDrawnNodes) return false;  // the summary at the end says enough
-  Picture picture;
-  picture.root = top_;
-  picture.replaced = replaced;
-  picture.replacement = replacement;
-  picture.fresh = fresh_;
-  picture.rotated = rotated_;
-  picture.sought = sought_;
-  tell_unbalanced(picture);
-  draw(picture, kind, what);
+  return draw_shown(shown_now(replaced, replacement), kind, what);
+}
+
+bool Trace::draw_shown(Shown shown, StepKind kind, const std::string& what) {
+  if (!shown.measured) return false;  // the summary at the end says enough
+  tell_unbalanced(shown);
+  draw(std::move(shown), kind, what);
   return true;
 }
 
-void Trace::tell_unbalanced(const Picture& picture) {
+void Trace::tell_unbalanced(const Shown& shown) {
   // Only nodes on the path, or moved by a rotation, can be out of balance in
-  // the middle of an operation; each is measured on the shape drawn, with no
-  // allocation, since this runs for every picture of trees up to 2000 nodes.
-  const auto follow = [&](const node* from, const node* link) {
-    return shown_link(picture, from, link);
-  };
-  const auto levels = [&](const node* n) { return shown_levels(picture, n); };
+  // the middle of an operation; each is read from the step's tree.
   std::vector<const node*> candidates = path_;
   candidates.insert(candidates.end(), rotated_.begin(), rotated_.end());
   for (const node* n : candidates) {
     if (std::find(told_unbalanced_.begin(), told_unbalanced_.end(), n) != told_unbalanced_.end()) {
       continue;
     }
-    const int32_t left = levels(follow(n, n->left)), right = levels(follow(n, n->right));
-    if (left - right != 2 && left - right != -2) continue;
+    const int place = shown.unbalanced_place(n);
+    if (place < 0) continue;
+    const StepNode& drawn = shown.tree.nodes[static_cast<size_t>(place)];
+    const int32_t left = shown.tree.levels_at(drawn.left);
+    const int32_t right = shown.tree.levels_at(drawn.right);
     told_unbalanced_.push_back(n);
     // Said as "<who> is at <factor> <heights>: <why>".
     const bool middle = std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end();
@@ -682,22 +693,20 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     top_ = root;
     if (wants_coming()) {  // nothing came out of balance
       const Picture now = tree_now();
-      LessonStep coming = coming_step(final_kind());
-      coming.picture = &now;
-      announce(std::move(coming));
+      announce(coming_step(final_kind()), &now);
     }
     picture.fresh = fresh_;
     picture.rotated = rotated_;
-    draw(picture, final_kind(), "done");
+    draw(shown_of(std::move(picture)), final_kind(), "done");
   } else if ((choice == MenuChoice::search || choice == MenuChoice::remove) && pass.value_read &&
              !changed_) {
     // A search, or a deletion that found nothing: the way it went.
     picture.sought = sought_;
-    draw(picture, StepKind::search, "path");
+    draw(shown_of(std::move(picture)), StepKind::search, "path");
   } else if (is_traversal(choice)) {
     picture.visits = visits_;
     path_.clear();
-    draw(picture, StepKind::traversal, "visits");
+    draw(shown_of(std::move(picture)), StepKind::traversal, "visits");
   }
   if (!caption_.empty()) {
     // What the pass said with no picture after it: only the stream keeps it,
@@ -779,12 +788,12 @@ Picture Trace::tree_now() const {
   return now;
 }
 
-void Trace::announce(LessonStep step) {
-  if (step.picture != nullptr && !step.drawn && node_count_ <= kMaxDrawnNodes) {
+void Trace::announce(LessonStep step, const Picture* picture) {
+  if (picture != nullptr && node_count_ <= kMaxDrawnNodes) {
     // Its nodes keep the numbers of equal values the slides give them.
-    Picture picture = *step.picture;
-    picture.tags = &tags_;
-    step.tree = step_tree_of(picture, &ids_);
+    Picture numbered = *picture;
+    numbered.tags = &tags_;
+    step.tree = step_tree_of(numbered, &ids_);
     step.drawn = true;
   }
   for (LessonView* view : views_) {
@@ -799,7 +808,6 @@ void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& a
   if (!wants_coming()) return;
   const Picture now = tree_now();
   LessonStep coming = coming_step(StepKind::unbalanced);
-  coming.picture = &now;
   coming.unbalanced = e.subject;
   coming.balance = e.balance;
   coming.rotation_case = e.rotation_case;
@@ -809,7 +817,7 @@ void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& a
   coming.child_balance = e.child_balance;
   coming.value = e.value;
   coming.also_unbalanced = above;
-  announce(std::move(coming));
+  announce(std::move(coming), &now);
 }
 
 void Trace::show(const LessonStep& step) {

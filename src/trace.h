@@ -26,6 +26,7 @@
 #include "menu_loop.h"
 #include "node_ids.h"
 #include "picture.h"
+#include "step_tree.h"
 #include "trace_format.h"
 #include "tree_events.h"
 
@@ -113,13 +114,30 @@ class Trace {
   // taken, says first why the deletion reached another node holding that
   // value when it is not the successor's own.
   std::string reached_after_copy(const TreeEvent& e);
+  // A picture of the tree and, unless it is too large to draw, the step's
+  // tree measured from it, its equal values not numbered yet: made before
+  // the sentences that read its heights and factors are said.
+  struct Shown {
+    Picture picture;
+    bool measured = false;  // `tree` holds the picture's tree
+    StepTree tree;
+    std::vector<const node*> nodes;  // the live node of each of the tree's nodes
+    std::vector<int> unbalanced;     // the places of its nodes at +2 or -2
+    // Returns the place in `tree` of `n` when it is at +2 or -2, else -1.
+    int unbalanced_place(const node* n) const;
+  };
+  // Returns `picture`, with the pass's path, and its tree measured.
+  Shown shown_of(Picture picture);
+  // Returns the tree as it stands in the middle of the operation, measured.
+  Shown shown_now(const node* replaced, const node* replacement);
   // Returns the nodes above `lowest` on the path that are out of balance in
-  // the tree as it stands, the nearest to it first.
-  std::vector<const node*> unbalanced_above(const node* lowest) const;
-  // Returns "node 2 (balance factor -2) is", "nodes 5 (...) and 2 (...) are".
-  std::string listed_with_balance(const std::vector<const node*>& nodes) const;
-  // Tells of the nodes at +2 or -2 in `picture` that nothing said yet.
-  void tell_unbalanced(const Picture& picture);
+  // `shown`, the nearest to it first.
+  std::vector<const node*> unbalanced_above(const Shown& shown, const node* lowest) const;
+  // Returns "node 2 (balance factor -2) is", "nodes 5 (...) and 2 (...) are",
+  // with the factors of `shown`.
+  std::string listed_with_balance(const Shown& shown, const std::vector<const node*>& nodes) const;
+  // Tells of the nodes at +2 or -2 in `shown` that nothing said yet.
+  void tell_unbalanced(const Shown& shown);
   // Returns what the pass typed, and what the dialogue wrote in answer.
   PassExchange exchange_of(const MenuPass& pass) const;
   // Returns true when a view wants to hear of steps before they are told.
@@ -130,19 +148,23 @@ class Trace {
   LessonStep coming_step(StepKind kind);
   // Returns the tree as it stands, with the pass's fresh nodes and path.
   Picture tree_now() const;
-  // Tells the views that want it of `step`, which is coming.
-  void announce(LessonStep step);
+  // Tells the views that want it of `step`, which is coming, with `*picture`
+  // as its tree when given.
+  void announce(LessonStep step, const Picture* picture);
   // Takes the node out of balance of `imbalance` as the step's fact, and
   // announces it with its repair and `above`, the nodes above it out of
   // balance too.
   void note_imbalance(const TreeEvent& imbalance, const std::vector<const node*>& above);
-  // Adds a step of `kind` with a picture of the tree as it stands, `what`
-  // naming it for its file.
-  void draw(Picture picture, StepKind kind, const std::string& what);
+  // Adds a step of `kind` with the tree `shown`, `what` naming it for its
+  // file.
+  void draw(Shown shown, StepKind kind, const std::string& what);
   // Draws the tree as it stands in the middle of the operation; returns
   // false when it is too large to draw.
   bool draw_now(const node* replaced, const node* replacement, StepKind kind,
                 const std::string& what);
+  // Tells of the nodes `shown` finds out of balance that nothing said yet,
+  // and draws it; returns false when it is too large to draw.
+  bool draw_shown(Shown shown, StepKind kind, const std::string& what);
   void send_block();
   // Numbers the nodes of `picture` that share their value and have no tag yet.
   void tag_equal_values(const Picture& picture);

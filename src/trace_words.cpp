@@ -124,6 +124,3 @@ std::vector<std::string> wrapped_lines(const std::string& text, size_t width) {
   return out;
 }
 
-int32_t subtree_levels(const node* n) {
-  return n == nullptr ? 0 : 1 + std::max(subtree_levels(n->left), subtree_levels(n->right));
-}

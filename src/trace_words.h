@@ -25,8 +25,4 @@ std::string wrap(const std::string& text, size_t width);
 // Returns wrap(text, width) as its lines, without their line breaks.
 std::vector<std::string> wrapped_lines(const std::string& text, size_t width);
 
-// Returns the levels of the subtree under `n`, counted on the tree as it
-// stands (0 when empty, 1 for a leaf), whatever its stored heights say.
-int32_t subtree_levels(const node* n);
-
 #endif  // TRACE_WORDS_H_

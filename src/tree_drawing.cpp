@@ -3,22 +3,67 @@
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
-#include "equal_value_tags.h"
-#include "picture_shape.h"
 
 namespace {
 
 constexpr char kEmptyTree[] = "(empty tree)";
 
-Picture plain(const node* root) {
-  Picture picture;
-  picture.root = root;
-  return picture;
-}
+// The step's tree as a text drawing labels it: "[visit:]mark value[balance]",
+// each label made once, since the layout asks for it several times.
+class Labels {
+ public:
+  Labels(const StepTree& tree, DrawingStyle style) : tree_(tree), style_(style) {
+    labels_.reserve(tree.nodes.size());
+    for (const StepNode& n : tree.nodes) labels_.push_back(label_of(n));
+  }
+  const StepNode& node_at(int place) const { return tree_.nodes[static_cast<size_t>(place)]; }
+  const std::string& label(int place) const { return labels_[static_cast<size_t>(place)]; }
+  // Returns the colour that starts the node's label, or "".
+  const char* colour(int place) const {
+    if (!style_.colour) return "";
+    switch (node_at(place).mark) {
+      case '!':
+        return kRedText;
+      case '*':
+        return kGreenText;
+      case '>':
+        return kBlueText;
+      case '=':
+        return kMagentaText;
+      case '^':
+        return kYellowText;
+      default:
+        return "";
+    }
+  }
+  // Returns the label in its colour, if any.
+  std::string coloured_label(int place) const {
+    const char* c = colour(place);
+    return *c != '\0' ? c + label(place) + kPlainText : label(place);
+  }
+
+ private:
+  std::string label_of(const StepNode& n) const {
+    std::string text;
+    if (n.visit != 0) text += std::to_string(n.visit) + ":";
+    if (n.mark != 0) text += n.mark;
+    text += std::to_string(n.value) + "[";
+    if (tree_.hide_balance) {
+      text += "?";  // a height would give the factors away
+    } else {
+      text += signed_text(n.balance);
+      if (style_.show_height) text += ",h" + std::to_string(n.levels);
+    }
+    text += "]";
+    return text;
+  }
+
+  const StepTree& tree_;
+  DrawingStyle style_;
+  std::vector<std::string> labels_;  // by place in the tree's nodes
+};
 
 // Rows of characters that grow as they are written to; labels may carry a
 // colour, which takes no columns.
@@ -70,22 +115,22 @@ class Canvas {
 using Contour = std::vector<std::pair<long, long>>;
 
 struct Layout {
-  const PictureShape& shape;
-  std::unordered_map<const node*, long> offset;  // a child's centre minus its parent's
+  const Labels& labels;
+  std::vector<long> offset;  // by place: a child's centre minus its parent's
 
-  // Returns the contour of the subtree `n`, placing its children.
-  Contour place(const node* n) {
-    const long width = static_cast<long>(shape.label(n).size());
+  // Returns the contour of the subtree at `n`, placing its children.
+  Contour place(int n) {
+    const long width = static_cast<long>(labels.label(n).size());
     const long low = -(width - 1) / 2;  // the label's first column
     const long high = low + width - 1;
-    const node* const left = shape.left(n);
-    const node* const right = shape.right(n);
+    const int left = labels.node_at(n).left;
+    const int right = labels.node_at(n).right;
     Contour mine{{low, high}};
-    if (left == nullptr && right == nullptr) return mine;
-    const Contour l = left != nullptr ? place(left) : Contour{};
-    const Contour r = right != nullptr ? place(right) : Contour{};
+    if (left < 0 && right < 0) return mine;
+    const Contour l = left >= 0 ? place(left) : Contour{};
+    const Contour r = right >= 0 ? place(right) : Contour{};
     long to_left = 0, to_right = 0;  // distances from this centre to the children's
-    if (left != nullptr && right != nullptr) {
+    if (left >= 0 && right >= 0) {
       // The least distance between the children's centres that keeps a blank
       // between them on every level, and leaves room for this label between.
       long apart = (-low + 1) + (high + 1);
@@ -95,17 +140,17 @@ struct Layout {
       to_left = std::max(apart / 2, -low + 1);
       to_left = std::min(to_left, apart - (high + 1));
       to_right = apart - to_left;
-    } else if (left != nullptr) {
+    } else if (left >= 0) {
       to_left = -low + 1;  // the '/' just before the label
     } else {
       to_right = high + 1;
     }
-    if (left != nullptr) {
-      offset[left] = -to_left;
+    if (left >= 0) {
+      offset[static_cast<size_t>(left)] = -to_left;
       mine[0].first = std::min(low, -to_left + 1);
     }
-    if (right != nullptr) {
-      offset[right] = to_right;
+    if (right >= 0) {
+      offset[static_cast<size_t>(right)] = to_right;
       mine[0].second = std::max(high, to_right - 1);
     }
     const size_t depth = std::max(l.size(), r.size());
@@ -124,19 +169,19 @@ struct Layout {
     return mine;
   }
 
-  void draw(const node* n, long centre, size_t depth, Canvas* canvas) const {
-    const std::string& label = shape.label(n);
+  void draw(int n, long centre, size_t depth, Canvas* canvas) const {
+    const std::string& label = labels.label(n);
     const long width = static_cast<long>(label.size());
     const long start = centre - (width - 1) / 2;
-    canvas->put(2 * depth, static_cast<size_t>(start), label, shape.colour(n));
-    if (const node* left = shape.left(n)) {
-      const long child = centre + offset.at(left);
+    canvas->put(2 * depth, static_cast<size_t>(start), label, labels.colour(n));
+    if (const int left = labels.node_at(n).left; left >= 0) {
+      const long child = centre + offset[static_cast<size_t>(left)];
       canvas->fill(2 * depth, static_cast<size_t>(child + 1), static_cast<size_t>(start), '_');
       canvas->put(2 * depth + 1, static_cast<size_t>(child), "/");
       draw(left, child, depth + 1, canvas);
     }
-    if (const node* right = shape.right(n)) {
-      const long child = centre + offset.at(right);
+    if (const int right = labels.node_at(n).right; right >= 0) {
+      const long child = centre + offset[static_cast<size_t>(right)];
       canvas->fill(2 * depth, static_cast<size_t>(start + width), static_cast<size_t>(child), '_');
       canvas->put(2 * depth + 1, static_cast<size_t>(child), "\\");
       draw(right, child, depth + 1, canvas);
@@ -144,16 +189,15 @@ struct Layout {
   }
 };
 
-void sideways(const PictureShape& shape, const node* n, const std::string& indent,
-              std::string* out) {
-  const node* children[2] = {shape.left(n), shape.right(n)};
-  if (children[0] == nullptr && children[1] == nullptr) return;
+void sideways(const Labels& labels, int n, const std::string& indent, std::string* out) {
+  const int children[2] = {labels.node_at(n).left, labels.node_at(n).right};
+  if (children[0] < 0 && children[1] < 0) return;
   for (int i = 0; i < 2; ++i) {
     const bool last = i == 1;
     *out += indent + (last ? "`-" : "+-") + (i == 0 ? "L " : "R ");
-    *out += children[i] != nullptr ? shape.coloured_label(children[i]) : "-";
+    *out += children[i] >= 0 ? labels.coloured_label(children[i]) : "-";
     *out += "\n";
-    if (children[i] != nullptr) sideways(shape, children[i], indent + (last ? "  " : "| "), out);
+    if (children[i] >= 0) sideways(labels, children[i], indent + (last ? "  " : "| "), out);
   }
 }
 
@@ -169,75 +213,76 @@ std::string dot_string(const std::string& text) {
 
 class DotWriter {
  public:
-  explicit DotWriter(const PictureShape& shape) : shape_(shape), tags_(shape) {}
+  DotWriter(const StepTree& tree, bool show_height) : tree_(tree), show_height_(show_height) {}
 
-  // Writes the statements for `n` as node `id`; returns the next free id.
-  int nodes(const node* n, int id, std::string* out) {
-    std::string label = std::to_string(n->data);
-    if (tags_.shared(n)) label += " #" + std::to_string(tags_.tag(n));
-    label += "\\nbf " + signed_text(shape_.balance(n));
-    if (shape_.picture().show_height) label += "\\nh " + std::to_string(shape_.levels(n));
-    if (const size_t k = shape_.visit(n)) label += "\\nvisit " + std::to_string(k);
+  // Writes the statements for the node at `place` as node `id`; returns the
+  // next free id.
+  int nodes(int place, int id, std::string* out) const {
+    const StepNode& n = tree_.nodes[static_cast<size_t>(place)];
+    std::string label = std::to_string(n.value);
+    if (n.tag != 0) label += " #" + std::to_string(n.tag);
+    label += "\\nbf " + signed_text(n.balance);
+    if (show_height_) label += "\\nh " + std::to_string(n.levels);
+    if (n.visit != 0) label += "\\nvisit " + std::to_string(n.visit);
     std::string style;
-    if (shape_.rotated(n)) style += ", style=filled, fillcolor=\"#ffcc66\"";
-    const char mark = shape_.mark(n);
-    if (mark == '!') style += ", color=red, penwidth=3";
-    if (mark == '*') style += ", color=green3, penwidth=3";
-    if (mark == '=') style += ", color=magenta3, penwidth=3, peripheries=2";
+    if (n.has(StepNode::kRotated)) style += ", style=filled, fillcolor=\"#ffcc66\"";
+    if (n.mark == '!') style += ", color=red, penwidth=3";
+    if (n.mark == '*') style += ", color=green3, penwidth=3";
+    if (n.mark == '=') style += ", color=magenta3, penwidth=3, peripheries=2";
     const std::string me = "n" + std::to_string(id);
     *out += "  " + me + " [label=\"" + label + "\"" + style + "];\n";
     int next = id + 1;
-    const node* const left = shape_.left(n);
-    const node* const right = shape_.right(n);
-    if (left == nullptr && right == nullptr) return next;
-    const auto child = [&](const node* c) {
-      if (c == nullptr) {
+    if (n.left < 0 && n.right < 0) return next;
+    const auto child = [&](int c) {
+      if (c < 0) {
         const std::string point = "e" + std::to_string(next++);
         *out += "  " + point + " [shape=point, width=0.08, label=\"\"];\n";
         *out += "  " + me + " -> " + point + " [style=dashed];\n";
         return;
       }
+      const StepNode& them_node = tree_.nodes[static_cast<size_t>(c)];
       const std::string them = "n" + std::to_string(next);
-      const bool bold = shape_.on_path(n) && (shape_.on_path(c) || shape_.fresh(c));
+      const bool bold = n.has(StepNode::kOnPath) &&
+                        (them_node.has(StepNode::kOnPath) || them_node.has(StepNode::kFresh));
       *out += "  " + me + " -> " + them + (bold ? " [penwidth=3]" : "") + ";\n";
       next = nodes(c, next, out);
     };
     // Left, an invisible spacer, right: no child stands straight below.
-    child(left);
+    child(n.left);
     const std::string spacer = "s" + std::to_string(next++);
     *out += "  " + spacer + " [label=\"\", width=0.1, style=invis];\n";
     *out += "  " + me + " -> " + spacer + " [style=invis];\n";
-    child(right);
+    child(n.right);
     return next;
   }
 
  private:
-  const PictureShape& shape_;
-  EqualValueTags tags_;
+  const StepTree& tree_;
+  bool show_height_;
 };
 
 // Returns false when some level's labels alone, a blank between each two,
 // are wider than `width`: then no layout can fit, and none is tried.
-bool may_fit(const PictureShape& shape, const node* n, size_t depth, size_t width,
+bool may_fit(const Labels& labels, int n, size_t depth, size_t width,
              std::vector<size_t>* level_width) {
-  if (n == nullptr) return true;
+  if (n < 0) return true;
   if (level_width->size() <= depth) level_width->push_back(0);
   size_t& used = (*level_width)[depth];
-  used += (used > 0 ? 1 : 0) + shape.label(n).size();
+  used += (used > 0 ? 1 : 0) + labels.label(n).size();
   if (used > width) return false;
-  return may_fit(shape, shape.left(n), depth + 1, width, level_width) &&
-         may_fit(shape, shape.right(n), depth + 1, width, level_width);
+  return may_fit(labels, labels.node_at(n).left, depth + 1, width, level_width) &&
+         may_fit(labels, labels.node_at(n).right, depth + 1, width, level_width);
 }
 
 }  // namespace
 
-std::string draw_top_down(const Picture& picture, size_t width) {
-  if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
-  const PictureShape shape(picture);
+std::string draw_top_down(const StepTree& tree, size_t width, DrawingStyle style) {
+  if (tree.empty()) return std::string(kEmptyTree) + "\n";
+  const Labels labels(tree, style);
   std::vector<size_t> level_width;
-  if (!may_fit(shape, shape.root(), 0, width, &level_width)) return "";
-  Layout layout{shape, {}};
-  const Contour contour = layout.place(shape.root());
+  if (!may_fit(labels, 0, 0, width, &level_width)) return "";
+  Layout layout{labels, std::vector<long>(tree.nodes.size(), 0)};
+  const Contour contour = layout.place(0);
   long low = 0, high = 0;
   for (const auto& [lo, hi] : contour) {
     low = std::min(low, lo);
@@ -245,26 +290,20 @@ std::string draw_top_down(const Picture& picture, size_t width) {
   }
   if (static_cast<size_t>(high - low + 1) > width) return "";
   Canvas canvas;
-  layout.draw(shape.root(), -low, 0, &canvas);
+  layout.draw(0, -low, 0, &canvas);
   return canvas.text();
 }
 
-std::string draw_top_down(const node* root, size_t width) {
-  return draw_top_down(plain(root), width);
-}
-
-std::string draw_sideways(const Picture& picture) {
-  if (picture.root == nullptr) return std::string(kEmptyTree) + "\n";
-  const PictureShape shape(picture);
-  std::string out = shape.coloured_label(shape.root()) + "\n";
-  sideways(shape, shape.root(), "", &out);
+std::string draw_sideways(const StepTree& tree, DrawingStyle style) {
+  if (tree.empty()) return std::string(kEmptyTree) + "\n";
+  const Labels labels(tree, style);
+  std::string out = labels.coloured_label(0) + "\n";
+  sideways(labels, 0, "", &out);
   return out;
 }
 
-std::string draw_sideways(const node* root) { return draw_sideways(plain(root)); }
-
-std::string draw_dot(const Picture& picture, const std::string& name,
-                     const std::vector<std::string>& caption) {
+std::string draw_dot(const StepTree& tree, const std::string& name,
+                     const std::vector<std::string>& caption, bool show_height) {
   std::string out = "digraph \"" + dot_string(name) + "\" {\n  graph [ordering=out";
   if (!caption.empty()) {
     out += ", labelloc=t, labeljust=l, fontname=\"monospace\", label=\"";
@@ -272,11 +311,10 @@ std::string draw_dot(const Picture& picture, const std::string& name,
     out += "\"";
   }
   out += "];\n  node [shape=circle, fixedsize=true, width=0.9];\n";
-  if (picture.root == nullptr) {
+  if (tree.empty()) {
     out += "  empty [shape=plaintext, label=\"" + std::string(kEmptyTree) + "\"];\n";
   } else {
-    const PictureShape shape(picture);
-    DotWriter(shape).nodes(shape.root(), 0, &out);
+    DotWriter(tree, show_height).nodes(0, 0, &out);
   }
   return out + "}\n";
 }

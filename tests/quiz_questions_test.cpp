@@ -11,6 +11,7 @@
 
 #include "avl_tree.h"
 #include "picture.h"
+#include "step_tree.h"
 
 namespace {
 
@@ -31,7 +32,11 @@ LessonStep insertion_step(const Picture& picture, int number) {
   step.number = number;
   step.choice = MenuChoice::insert;
   step.kind = StepKind::path;
-  step.picture = &picture;
+  // The lesson's ids for the whole test run: a step carries a pointer to them.
+  static NodeIds ids;
+  step.ids = &ids;
+  step.tree = step_tree_of(picture, &ids);
+  step.drawn = true;
   step.node_count = 3;
   return step;
 }

@@ -745,22 +745,33 @@ TEST(Trace, WithRepeatedValuesEveryNodeMarkedAsChangedDidChange) {
   EXPECT_GT(met_above, 10);  // the case that matters was met
 }
 
+// Returns the step's tree of `picture`, as the trace makes it.
+StepTree tree_of(const Picture& picture) {
+  NodeIds ids;
+  return step_tree_of(picture, &ids);
+}
+StepTree tree_of(const node* root) {
+  Picture picture;
+  picture.root = root;
+  return tree_of(picture);
+}
+
 TEST(TreeDrawing, HeightsBesideTheFactorsWhenAskedButNeverWithTheFactorsHidden) {
   node* root = nullptr;
   for (int v : {20, 10, 30, 40}) root = insert(root, v);
   Picture picture;
   picture.root = root;
-  picture.show_height = true;
-  EXPECT_EQ(draw_top_down(picture, 80),
+  const DrawingStyle heights{false, true};
+  EXPECT_EQ(draw_top_down(tree_of(picture), 80, heights),
             "    20[-1,h3]\n"
             "   /         \\\n"
             "10[0,h1] 30[-1,h2]\n"
             "                  \\\n"
             "               40[0,h1]\n");
-  EXPECT_NE(draw_dot(picture, "step 1").find("label=\"30\\nbf -1\\nh 2\""), std::string::npos);
+  EXPECT_NE(draw_dot(tree_of(picture), "step 1", {}, true).find("label=\"30\\nbf -1\\nh 2\""), std::string::npos);
   // A question's tree hides the heights with the factors, which they would give away.
   picture.hide_balance = true;
-  EXPECT_EQ(draw_top_down(picture, 80).find(",h"), std::string::npos);
+  EXPECT_EQ(draw_top_down(tree_of(picture), 80, heights).find(",h"), std::string::npos);
   destroy_tree(root);
 }
 
@@ -773,10 +784,10 @@ TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
       "   20[0] 40[-1]\n"
       "  /     \\      \\\n"
       "10[0] 25[0]  50[0]\n";
-  EXPECT_EQ(draw_top_down(root, 80), top_down);
-  EXPECT_EQ(draw_top_down(root, 18), top_down);  // exactly as wide as it needs
-  EXPECT_EQ(draw_top_down(root, 17), "");
-  EXPECT_EQ(draw_sideways(root),
+  EXPECT_EQ(draw_top_down(tree_of(root), 80), top_down);
+  EXPECT_EQ(draw_top_down(tree_of(root), 18), top_down);  // exactly as wide as it needs
+  EXPECT_EQ(draw_top_down(tree_of(root), 17), "");
+  EXPECT_EQ(draw_sideways(tree_of(root)),
             "30[0]\n"
             "+-L 20[0]\n"
             "| +-L 10[0]\n"
@@ -789,7 +800,7 @@ TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   numbered.root = root;
   numbered.visits = {root,        root->left,        root->left->left, root->left->right,
                      root->right, root->right->right};
-  const std::string pre_order = draw_top_down(numbered, 80);
+  const std::string pre_order = draw_top_down(tree_of(numbered), 80);
   const size_t wide = pre_order.find('\n', pre_order.rfind('\n', pre_order.size() - 2) + 1) -
                       pre_order.rfind('\n', pre_order.size() - 2) - 1;
   const std::string six = inserts({10, 20, 30, 40, 50, 25}) + "5";
@@ -802,7 +813,7 @@ TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {
   for (int v : {50, 30, 70, 20, 40, 60, 80, 15, 25, 35, 45, 55, 65, 75, 85}) {
     root = insert(root, v);
   }
-  const std::string perfect = draw_top_down(root, 60);
+  const std::string perfect = draw_top_down(tree_of(root), 60);
   ASSERT_NE(perfect, "");
   std::istringstream rows(perfect);
   for (std::string row; std::getline(rows, row);) EXPECT_LE(row.size(), 60u) << row;
@@ -885,7 +896,7 @@ TEST(TreeDrawing, RandomTreesAreDrawnWithoutOverlapEachParentBetweenItsSubtrees)
       root = insert(root, static_cast<int32_t>(rng() % (2 * spread)) - spread);
     }
     for (const size_t width : {40u, 60u, 80u, 120u}) {
-      const std::string drawing = draw_top_down(root, width);
+      const std::string drawing = draw_top_down(tree_of(root), width);
       if (drawing.empty()) continue;  // too wide: drawn sideways instead
       ++drawn;
       const std::string fault = drawing_fault(root, drawing, width);
@@ -903,9 +914,9 @@ TEST(TreeDrawing, OnlyChildrenAndRepeatedValues) {
   a = deleteNode(a, 2);
   node* b = nullptr;
   for (int v : {3, 3}) b = insert(b, v);
-  EXPECT_EQ(draw_top_down(a, 80), "3[-1]\n     \\\n    3[0]\n");
-  EXPECT_EQ(draw_top_down(b, 80), "  3[+1]\n /\n3[0]\n");
-  EXPECT_EQ(draw_sideways(b), "3[+1]\n+-L 3[0]\n`-R -\n");
+  EXPECT_EQ(draw_top_down(tree_of(a), 80), "3[-1]\n     \\\n    3[0]\n");
+  EXPECT_EQ(draw_top_down(tree_of(b), 80), "  3[+1]\n /\n3[0]\n");
+  EXPECT_EQ(draw_sideways(tree_of(b)), "3[+1]\n+-L 3[0]\n`-R -\n");
   destroy_tree(a);
   destroy_tree(b);
 }
@@ -918,14 +929,14 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   picture.path = {root, root->right};
   picture.fresh = {root->right};
   picture.sought = root->left;
-  const std::string plain = draw_top_down(picture, 80);
+  const std::string plain = draw_top_down(tree_of(picture), 80);
   EXPECT_EQ(plain, "   >2[0]\n  /     \\\n=1[0] *3[0]\n");
-  picture.colour = true;
+  const DrawingStyle colour{true, false};
   const std::string blue = kBlueText, green = kGreenText, magenta = kMagentaText, off = kPlainText;
   // The same columns: the colours take none.
-  EXPECT_EQ(draw_top_down(picture, 80), "   " + blue + ">2[0]" + off + "\n  /     \\\n" + magenta +
+  EXPECT_EQ(draw_top_down(tree_of(picture), 80, colour), "   " + blue + ">2[0]" + off + "\n  /     \\\n" + magenta +
                                             "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
-  EXPECT_EQ(draw_sideways(picture), blue + ">2[0]" + off + "\n+-L " + magenta + "=1[0]" + off +
+  EXPECT_EQ(draw_sideways(tree_of(picture), colour), blue + ">2[0]" + off + "\n+-L " + magenta + "=1[0]" + off +
                                         "\n`-R " + green + "*3[0]" + off + "\n");
   // Out of balance, in red, unless the balance is hidden; and a node a
   // rotation gave a new parent, in yellow.
@@ -935,11 +946,10 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   Picture leaning;
   leaning.root = chain;
   leaning.hide_balance = true;
-  EXPECT_EQ(draw_sideways(leaning), "3[?]\n+-L 2[?]\n| +-L 1[?]\n| `-R -\n`-R -\n");
+  EXPECT_EQ(draw_sideways(tree_of(leaning)), "3[?]\n+-L 2[?]\n| +-L 1[?]\n| `-R -\n`-R -\n");
   leaning.hide_balance = false;
   leaning.rotated = {chain->left->left};
-  leaning.colour = true;
-  EXPECT_EQ(draw_sideways(leaning), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +
+  EXPECT_EQ(draw_sideways(tree_of(leaning), colour), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +
                                         kYellowText + "^1[0]" + off + "\n| `-R -\n`-R -\n");
   destroy_tree(chain);
   destroy_tree(root);

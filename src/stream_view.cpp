@@ -68,7 +68,8 @@ bool StreamView::show(const LessonStep& step) {
     block_ += format_ == TraceFormat::dot ? "// " + step.summary + "\n" : step.summary + "\n";
     return true;  // a tree too large to draw: no pause
   } else if (format_ == TraceFormat::dot) {
-    block_ += draw_dot(step.tree, "step " + std::to_string(step.number), step.caption, show_height_);
+    block_ +=
+        draw_dot(step.tree, "step " + std::to_string(step.number), step.caption, show_height_);
   } else {
     block_ += drawing(step);
   }

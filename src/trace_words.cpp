@@ -123,4 +123,3 @@ std::vector<std::string> wrapped_lines(const std::string& text, size_t width) {
   }
   return out;
 }
-

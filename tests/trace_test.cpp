@@ -768,7 +768,8 @@ TEST(TreeDrawing, HeightsBesideTheFactorsWhenAskedButNeverWithTheFactorsHidden) 
             "10[0,h1] 30[-1,h2]\n"
             "                  \\\n"
             "               40[0,h1]\n");
-  EXPECT_NE(draw_dot(tree_of(picture), "step 1", {}, true).find("label=\"30\\nbf -1\\nh 2\""), std::string::npos);
+  EXPECT_NE(draw_dot(tree_of(picture), "step 1", {}, true).find("label=\"30\\nbf -1\\nh 2\""),
+            std::string::npos);
   // A question's tree hides the heights with the factors, which they would give away.
   picture.hide_balance = true;
   EXPECT_EQ(draw_top_down(tree_of(picture), 80, heights).find(",h"), std::string::npos);
@@ -934,10 +935,12 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   const DrawingStyle colour{true, false};
   const std::string blue = kBlueText, green = kGreenText, magenta = kMagentaText, off = kPlainText;
   // The same columns: the colours take none.
-  EXPECT_EQ(draw_top_down(tree_of(picture), 80, colour), "   " + blue + ">2[0]" + off + "\n  /     \\\n" + magenta +
-                                            "=1[0]" + off + " " + green + "*3[0]" + off + "\n");
-  EXPECT_EQ(draw_sideways(tree_of(picture), colour), blue + ">2[0]" + off + "\n+-L " + magenta + "=1[0]" + off +
-                                        "\n`-R " + green + "*3[0]" + off + "\n");
+  EXPECT_EQ(draw_top_down(tree_of(picture), 80, colour),
+            "   " + blue + ">2[0]" + off + "\n  /     \\\n" + magenta + "=1[0]" + off + " " +
+                green + "*3[0]" + off + "\n");
+  EXPECT_EQ(draw_sideways(tree_of(picture), colour), blue + ">2[0]" + off + "\n+-L " + magenta +
+                                                         "=1[0]" + off + "\n`-R " + green +
+                                                         "*3[0]" + off + "\n");
   // Out of balance, in red, unless the balance is hidden; and a node a
   // rotation gave a new parent, in yellow.
   node* const chain = create(3);
@@ -949,8 +952,9 @@ TEST(TreeDrawing, MarksInTextAndInColour) {
   EXPECT_EQ(draw_sideways(tree_of(leaning)), "3[?]\n+-L 2[?]\n| +-L 1[?]\n| `-R -\n`-R -\n");
   leaning.hide_balance = false;
   leaning.rotated = {chain->left->left};
-  EXPECT_EQ(draw_sideways(tree_of(leaning), colour), std::string(kRedText) + "!3[+2]" + off + "\n+-L 2[+1]\n| +-L " +
-                                        kYellowText + "^1[0]" + off + "\n| `-R -\n`-R -\n");
+  EXPECT_EQ(draw_sideways(tree_of(leaning), colour), std::string(kRedText) + "!3[+2]" + off +
+                                                         "\n+-L 2[+1]\n| +-L " + kYellowText +
+                                                         "^1[0]" + off + "\n| `-R -\n`-R -\n");
   destroy_tree(chain);
   destroy_tree(root);
 }

@@ -9,7 +9,7 @@
 #   avl_engine_library(TARGET platform) with platform posix or browser;
 #   avl_engine_sources(VARIABLE platform) for a target that compiles them itself
 set(AVL_ENGINE_SOURCES avl_tree console diagnostics json_escape lesson_drill lesson_json lesson_notes menu_loop path_walk
-                       lookahead quiz_answers quiz_questions sandbox_session shell_quote step_tree stream_view trace trace_stream
+                       lookahead narration quiz_answers quiz_questions sandbox_session shell_quote step_tree stream_view trace trace_stream
                        trace_terminal trace_words tree_drawing tree_output utf8_text)
 set(AVL_ENGINE_PLATFORM_SOURCES console diagnostics free_heap node_pool terminal_facts trace_stream)
 

@@ -19,6 +19,12 @@ class LessonPageView : public LessonView {
   // `page` must outlive the view.
   explicit LessonPageView(LessonPage* page) : page_(page) {}
 
+  // Each node keeps its number among equal values from slide to slide.
+  StepNeeds needs() const override {
+    StepNeeds needs;
+    needs.lasting_tags = true;
+    return needs;
+  }
   bool working() const override { return page_->working(); }
   // The quiz's questions go on the slides that answer them, for the page's
   // practise mode.

@@ -122,9 +122,33 @@ struct PassExchange {
   bool answer_cut = false;  // the answer goes on past what `answer` holds
 };
 
+// What a view needs the trace to make of the steps beyond what every step
+// carries, so that the trace asks no view what it is: each view says, and
+// the trace makes what any of its views needs (lesson_views.h gathers them).
+struct StepNeeds {
+  // The steps of passes that drew nothing (StepKind::words): their
+  // narration and notes.
+  bool words = false;
+  // The numbers of equal values ("35 #2") kept by node for the whole
+  // lesson; else each step's tree numbers them anew, in pre-order.
+  bool lasting_tags = false;
+  // The nodes' ids kept through a tree too large to draw; else ids start
+  // anew after one.
+  bool lasting_ids = false;
+
+  StepNeeds& operator|=(const StepNeeds& other) {
+    words = words || other.words;
+    lasting_tags = lasting_tags || other.lasting_tags;
+    lasting_ids = lasting_ids || other.lasting_ids;
+    return *this;
+  }
+};
+
 class LessonView {
  public:
   virtual ~LessonView() = default;
+  // Returns what it needs of the steps; asked once, when it is added.
+  virtual StepNeeds needs() const { return {}; }
   // Returns true while it takes steps.
   virtual bool working() const = 0;
   // Shows `step`. Returns false when the view stopped there; failure() then

@@ -21,6 +21,12 @@ class PictureFilesView : public LessonView {
   // Draws each node's height beside its balance factor (--show=height).
   void set_show_height(bool on) { show_height_ = on; }
 
+  // Each node keeps its number among equal values from file to file.
+  StepNeeds needs() const override {
+    StepNeeds needs;
+    needs.lasting_tags = true;
+    return needs;
+  }
   bool working() const override { return files_->working(); }
   bool show(const LessonStep& step) override;
   std::string failure() const override { return files_->failure(); }

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "console.h"
+#include "diagnostics.h"
 #include "lesson_drill.h"
 #include "lesson_notes.h"
 #include "memory_failure.h"
@@ -109,6 +110,14 @@ std::string StreamView::write_out() {
 void StreamView::say_now(std::string_view line) {
   console().flush();
   stream_.write(line);
+}
+
+void StreamView::say_failure(std::string_view failure) {
+  say_now(diagnostic_line(failure, format_ == TraceFormat::json));
+}
+
+void StreamView::say_out_of_memory(std::string_view text_line) {
+  say_now(format_ == TraceFormat::json ? std::string_view(LessonJson::kOutOfMemory) : text_line);
 }
 
 bool StreamView::give_back() {

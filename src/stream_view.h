@@ -36,6 +36,16 @@ class StreamView : public LessonView {
   // Shows nothing on the stream: only the other views show the lesson.
   void set_quiet(bool on) { quiet_ = on; }
 
+  // Every format shows the steps of passes that drew nothing (the JSON
+  // records them, the text and Graphviz their notes); Graphviz numbers equal
+  // values for the whole lesson, and the JSON records keep each node's id.
+  StepNeeds needs() const override {
+    StepNeeds needs;
+    needs.words = true;
+    needs.lasting_tags = format_ == TraceFormat::dot;
+    needs.lasting_ids = format_ == TraceFormat::json;
+    return needs;
+  }
   bool working() const override { return stream_.working() && !quiet_; }
   void said(const std::string& sentence) override;
   bool show(const LessonStep& step) override;
@@ -54,6 +64,12 @@ class StreamView : public LessonView {
   std::string write_out();
   // Writes `line` at once, after what the dialogue wrote: a failure to say.
   void say_now(std::string_view line);
+  // Says at once why a view stopped (`failure`, one line), as a record in
+  // JSON.
+  void say_failure(std::string_view failure);
+  // Says at once that the trace stops for lack of memory: `text_line`, or
+  // its JSON record.
+  void say_out_of_memory(std::string_view text_line);
   // Gives back the block's spare memory; returns true when it gave any.
   bool give_back();
   // Drops the block, for lack of memory.

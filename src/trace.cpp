@@ -12,6 +12,7 @@
 #include "free_heap.h"
 #include "lesson_notes.h"
 #include "memory_failure.h"
+#include "narration.h"
 #include "node_pool.h"
 #include "shell_quote.h"
 #include "step_tree.h"
@@ -22,72 +23,18 @@
 
 namespace {
 
-const char* operation_name(MenuChoice choice) {
-  switch (choice) {
-    case MenuChoice::insert:
-      return "insert";
-    case MenuChoice::remove:
-      return "delete";
-    default:
-      return "search";
-  }
-}
+// Returns the levels of the subtree under `child` by the tree code's own
+// stored height, which it keeps fresh at the children of a node it finds
+// out of balance (a tree too large to draw has no step's tree to read them
+// from), and at the root once an operation is over.
+int32_t stored_levels(const node* child) { return child != nullptr ? child->ht + 1 : 0; }
 
-constexpr char kRange[] = "a 32-bit number runs from -2147483648 to 2147483647";
-
-// Returns what the continue question will meet in the input that is
-// waiting, as a clause: '"abc" stays in the input, so the continue question
-// takes its "a", which ends the run'; "" when nothing is waiting.
-std::string what_follows(bool glued_only) {
-  const std::string_view waiting = console().waiting();
-  size_t at = 0;
-  while (at < waiting.size() && is_input_space(static_cast<unsigned char>(waiting[at]))) ++at;
-  if (at == waiting.size() || (glued_only && at > 0)) return "";
-  size_t end = at;
-  while (end < waiting.size() && !is_input_space(static_cast<unsigned char>(waiting[end]))) ++end;
-  // At most 20 bytes of it, cut between characters, and escaped where it
-  // could act on the terminal.
-  const std::string_view whole = waiting.substr(at, end - at);
-  const size_t shown = whole_characters(whole, 20);
-  const std::string word = terminal_safe(whole.substr(0, shown));
-  const char first = waiting[at];
-  const bool goes_on = first == 'y' || first == 'Y';
-  // The question takes one byte, which may be the start of a character.
-  const std::string takes =
-      end - at == 1 ? "takes it"
-                    : "takes its \"" + terminal_safe(std::string_view(&first, 1)) + "\"";
-  return "\"" + word + (shown < whole.size() ? "..." : "") +
-         "\" stays in the input, so the continue question " + takes + ", which " +
-         (goes_on ? "goes on" : "ends the run");
-}
-
-// Returns what a tree too large to draw is summed up as: "tree: 2001
-// values, height 11", its height in levels as the legend counts them (the
-// root's stored height counts edges).
-std::string size_summary(size_t count, const node* root) {
-  return "tree: " + std::to_string(count) + " values, height " +
-         std::to_string(root != nullptr ? root->ht + 1 : 0);
-}
-
-// Returns "left-right case, double rotation" and the like.
-std::string case_named_in_words(RotationCase c) {
-  const std::string letters = case_letters(c);
-  const auto side = [](char letter) { return letter == 'L' ? "left" : "right"; };
-  return std::string(side(letters[0])) + "-" + side(letters[1]) + " case, " +
-         (letters[0] == letters[1] ? "single" : "double") + " rotation";
-}
-
-// Returns `clause` after "; ", or "" for "".
-std::string then(const std::string& clause) { return clause.empty() ? "" : "; " + clause; }
-
-// Returns "left height L, right height R" for `n`, reading each subtree's
-// levels from its child's stored height, which the tree code keeps fresh
-// where it finds a node out of balance (a tree too large to draw has no
-// step's tree to take them from).
-std::string stored_heights_of(const node* n) {
-  const auto levels = [](const node* child) { return child != nullptr ? child->ht + 1 : 0; };
-  return "left height " + std::to_string(levels(n->left)) + ", right height " +
-         std::to_string(levels(n->right));
+// Returns the values of `nodes`, in order.
+std::vector<int32_t> values_of(const std::vector<const node*>& nodes) {
+  std::vector<int32_t> values;
+  values.reserve(nodes.size());
+  for (const node* n : nodes) values.push_back(n->data);
+  return values;
 }
 
 // Returns the parent of `target`, which holds `value`, under `n`, or
@@ -136,11 +83,13 @@ void Trace::DestroyAndFree::operator()(StreamView* view) const {
 }
 
 Trace::Trace(TraceFormat format, size_t width, int fd) : stream_(made_stream(format, width, fd)) {
+  if (stream_ != nullptr) needs_ = stream_->needs();
   node_pool().set_memory_pressure(give_back_memory, this);
 }
 
 Trace::Trace(TraceFormat format, size_t width, std::string* sink, bool shares_terminal)
     : stream_(made_stream(format, width, sink, shares_terminal)) {
+  if (stream_ != nullptr) needs_ = stream_->needs();
   node_pool().set_memory_pressure(give_back_memory, this);
 }
 
@@ -193,8 +142,7 @@ void Trace::out_of_memory() noexcept {
   std::vector<std::string>().swap(caption_);
   for (LessonView* view : views_) view->out_of_memory();
   if (!files_only_) {
-    stream_->say_now(stream_->format() == TraceFormat::json ? LessonJson::kOutOfMemory
-                                                            : kOutOfMemory);
+    stream_->say_out_of_memory(kOutOfMemory);
   } else if (!views_.empty()) {
     stream_->say_now(kPicturesOutOfMemory);
   }
@@ -215,40 +163,37 @@ void Trace::line(const std::string& text) {
 }
 
 std::string Trace::name(const node* n) const {
-  std::string value = std::to_string(n->data);
-  if (node_count_ > kMaxDrawnNodes) return value;  // no walk over a large tree
+  if (node_count_ > kMaxDrawnNodes) return named_with_place(n->data, "");  // no walk over it
   int copies = 0;
   const node* parent = parent_and_copies(top_, n, n->data, &copies);
-  if (copies < 2) return value;
-  if (parent == nullptr) return value + " (the root)";
-  return value + " (the " + (parent->left == n ? "left" : "right") + " child of " +
-         (parent == top_ ? "the root" : std::to_string(parent->data)) + ")";
+  if (copies < 2) return named_with_place(n->data, "");
+  return named_with_place(n->data,
+                          place_named(parent == nullptr, parent != nullptr && parent->left == n,
+                                      parent == top_      ? "the root"
+                                      : parent != nullptr ? std::to_string(parent->data)
+                                                          : ""));
 }
 
 std::string Trace::place_of(const TreeEvent& e) const {
   const node* parent = e.parent;
-  if (parent == nullptr) return "the root";
-  const std::string side = std::string("the ") + (e.went_left ? "left" : "right") + " child of ";
-  if (parent == took_value_) return side + "the node that took its value";
-  return side + (parent == top_ ? "the root" : std::to_string(parent->data));
+  return place_named(parent == nullptr, e.went_left,
+                     parent == took_value_ ? "the node that took its value"
+                     : parent == top_      ? "the root"
+                     : parent != nullptr   ? std::to_string(parent->data)
+                                           : "");
 }
 
 std::string Trace::reached_after_copy(const TreeEvent& e) {
   if (successor_ == nullptr) return "node " + name(e.subject);
-  const std::string value = std::to_string(e.subject->data);
   if (e.subject == successor_) {
     // Its parent is named by what it did rather than by the value the two
     // now share.
-    return "the successor's own node, " + value +
-           (e.parent == took_value_ ? "" : " (" + place_of(e) + ")") + ",";
+    return successor_own_node(e.subject->data, e.parent == took_value_ ? "" : place_of(e));
   }
   // Another node holding the successor's value lies above the successor's own
   // node on the way down, and the deletion, going by value, stops there.
-  line("  going down that subtree for " + value +
-       ", the deletion stops at the first node holding " + value +
-       ", above the successor's own node, and deletes that node instead: the values left "
-       "are the same");
-  return "node " + value + " (" + place_of(e) + ")";
+  line(stops_above_successor_sentence(e.subject->data));
+  return "node " + named_with_place(e.subject->data, place_of(e));
 }
 
 std::vector<const node*> Trace::unbalanced_above(const Shown& shown, const node* lowest) const {
@@ -260,18 +205,14 @@ std::vector<const node*> Trace::unbalanced_above(const Shown& shown, const node*
   return found;
 }
 
-std::string Trace::listed_with_balance(const Shown& shown,
-                                       const std::vector<const node*>& nodes) const {
-  std::string text;
-  for (size_t i = 0; i < nodes.size(); ++i) {
-    const node* n = nodes[i];
+std::vector<NamedFactor> Trace::with_factors(const Shown& shown,
+                                             const std::vector<const node*>& nodes) const {
+  std::vector<NamedFactor> named;
+  for (const node* n : nodes) {
     const StepNode& drawn = shown.tree.nodes[static_cast<size_t>(shown.unbalanced_place(n))];
-    text += (i == 0                  ? ""
-             : i + 1 == nodes.size() ? " and "
-                                     : ", ") +
-            std::to_string(n->data) + " (balance factor " + signed_text(drawn.balance) + ")";
+    named.push_back({n->data, drawn.balance});
   }
-  return (nodes.size() == 1 ? "node " : "nodes ") + text + (nodes.size() == 1 ? " is" : " are");
+  return named;
 }
 
 template <typename Work>
@@ -307,36 +248,25 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   visits_.clear();
   operation_.clear();
   if (!pass.choice_read) {
-    line((pass.choice_out_of_range
-              ? std::string("choice: out of range (") + kRange + "), so an invalid choice"
-              : std::string("choice: not a readable number, so an invalid choice")) +
-         then(what_follows(false)));
+    line(unreadable_choice_sentence(pass.choice_out_of_range,
+                                    continue_clause(console().waiting(), false)));
     return;
   }
   const MenuChoice choice = pass.chosen();
   if (takes_value(choice)) {
-    const std::string name = operation_name(choice);
     if (!pass.value_read) {
-      line((pass.value_out_of_range
-                ? name + ": the value is out of range (" + kRange + "), nothing done"
-                : name + ": the value is not a readable number, nothing done") +
-           then(what_follows(false)));
+      line(unreadable_value_sentence(choice, pass.value_out_of_range,
+                                     continue_clause(console().waiting(), false)));
       return;
     }
-    operation_ = name + " " + std::to_string(pass.value);
+    operation_ = operation_named(choice, pass.value);
     // The way the operation goes is said once the tree has gone it.
   } else if (is_traversal(choice)) {
-    static const char* const kOrders[] = {"in-order", "pre-order", "post-order"};
-    static const char* const kRules[] = {"left subtree, node, right subtree",
-                                         "node, left subtree, right subtree",
-                                         "left subtree, right subtree, node"};
-    const size_t order = choice == MenuChoice::inorder ? 0 : choice == MenuChoice::preorder ? 1 : 2;
-    static const char* const kNames[] = {"inorder", "preorder", "postorder"};
-    operation_ = kNames[order];
-    line(std::string(kOrders[order]) + " traversal of the tree (" + kRules[order] + "):");
+    operation_ = operation_named(choice, 0);
+    line(traversal_sentence(choice));
     // The visits are said as the tree tells them.
   } else if (choice != MenuChoice::exit) {
-    line("choice " + std::to_string(pass.choice) + ": not on the menu, so an invalid choice");
+    line(off_menu_sentence(pass.choice));
   }
 }
 
@@ -371,7 +301,7 @@ void Trace::narrate(const TreeEvent& e) {
       fresh_.assign(1, e.subject);
       break;
     case Kind::allocation_failed:
-      line("  no memory for a new node: the tree is unchanged");
+      line(no_memory_sentence());
       break;
     case Kind::rotated_left:
     case Kind::rotated_right:
@@ -393,26 +323,10 @@ void Trace::narrate(const TreeEvent& e) {
 }
 
 void Trace::narrate_descent(const TreeEvent& e) {
-  const PathKind how = path_kind_of(choice_);
   const bool found = e.subject != nullptr;
   path_.assign(e.path, e.path + e.path_length);
-  const std::string v = std::to_string(value_);
-  std::string where = path_.empty() ? "the tree is empty" : "path " + path_text(path_, value_, how);
-  if (choice_ == MenuChoice::insert) {
-    if (path_.empty()) {
-      where += ", new leaf at the root";
-    } else {
-      const node* last = path_.back();
-      where += std::string(", new leaf ") + (last->data < value_ ? "right" : "left") + " of " +
-               std::to_string(last->data);
-    }
-  } else if (choice_ == MenuChoice::remove) {
-    where += found ? ": found" : ": " + v + " is not stored, so nothing changes";
-    if (path_.empty()) where = "the tree is empty: nothing to delete";
-  } else {
-    where += found ? ": found" : ", not found";
-  }
-  line(operation_ + ": " + where + then(what_follows(true)));
+  line(descent_sentence(operation_, choice_, value_, values_of(path_), found,
+                        continue_clause(console().waiting(), true)));
   sought_ = e.subject;
   // The tree as it was, with the node to delete and the way to it.
   if (found && choice_ == MenuChoice::remove) draw_now(nullptr, nullptr, StepKind::path, "found");
@@ -427,17 +341,14 @@ void Trace::narrate_visits() {
   }
   // What the dialogue prints, said after a question on it is asked.
   if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
-    std::string printed = "  it prints";
-    for (const node* n : visits_) printed += " " + std::to_string(n->data);
-    line(printed);
+    line(printed_sentence(values_of(visits_)));
   }
 }
 
 void Trace::narrate_rotation(const TreeEvent& e) {
   const bool left = e.kind == TreeEvent::Kind::rotated_left;
   const std::string rotation = left ? "rotate_left" : "rotate_right";
-  line("  " + rotation + "(" + std::to_string(e.subject->data) + "): its " +
-       (left ? "right" : "left") + " child " + std::to_string(e.other->data) + " takes its place");
+  line(rotation_sentence(left, e.subject->data, e.other->data));
   // Every node whose parent the rotation changed: the two turned, and the
   // inner child that passed from the raised node to the one turned.
   rotated_.push_back(e.subject);
@@ -454,38 +365,29 @@ void Trace::narrate_rotation(const TreeEvent& e) {
 }
 
 void Trace::narrate_insert_imbalance(const TreeEvent& e) {
-  const char* side = e.balance > 0 ? "left" : "right";
   // The step's tree first: the nodes above out of balance are read from it.
   Shown shown = shown_now(nullptr, nullptr);
   const std::vector<const node*> above = unbalanced_above(shown, e.subject);
   told_unbalanced_.insert(told_unbalanced_.end(), above.begin(), above.end());
   told_unbalanced_.push_back(e.subject);
   note_imbalance(e, above);
-  line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-       stored_heights_of(e.subject) + "); " + std::to_string(e.value) + " went " +
-       (e.went_left ? "left" : "right") + " at its " + side + " child " + name(e.other) +
-       (e.value == e.other->data ? ", as equal values do" : "") + ": " +
-       case_named_in_words(e.rotation_case));
-  if (!above.empty()) {
-    line("  " + listed_with_balance(shown, above) + " out of balance too: repairing " +
-         std::to_string(e.subject->data) + " mends " + (above.size() > 1 ? "them" : "it") +
-         ", since its subtree gets back the height it had before the insertion");
-  }
+  line(insert_imbalance_sentence(name(e.subject), e.balance, stored_levels(e.subject->left),
+                                 stored_levels(e.subject->right), e.value, e.went_left,
+                                 name(e.other), e.value == e.other->data, e.rotation_case));
+  if (!above.empty()) line(mended_above_sentence(with_factors(shown, above), e.subject->data));
   draw_shown(std::move(shown), StepKind::unbalanced,
              "unbalanced-" + std::to_string(e.subject->data));
 }
 
 void Trace::narrate_delete_imbalance(const TreeEvent& e) {
-  const char* side = e.balance > 0 ? "left" : "right";
   told_unbalanced_.push_back(e.subject);
   Shown shown = shown_now(nullptr, nullptr);
   // Only a question names nodes above: the narration tells them as it meets them.
   note_imbalance(e,
                  wants_coming() ? unbalanced_above(shown, e.subject) : std::vector<const node*>());
-  line("  node " + name(e.subject) + " has balance factor " + signed_text(e.balance) + " (" +
-       stored_heights_of(e.subject) + "); its " + side + " child " + name(e.other) +
-       " has balance factor " + signed_text(e.child_balance) + ": " +
-       case_named_in_words(e.rotation_case));
+  line(delete_imbalance_sentence(name(e.subject), e.balance, stored_levels(e.subject->left),
+                                 stored_levels(e.subject->right), name(e.other), e.child_balance,
+                                 e.rotation_case));
   shape_drawn_ = false;
   draw_shown(std::move(shown), StepKind::unbalanced,
              "unbalanced-" + std::to_string(e.subject->data));
@@ -508,14 +410,9 @@ void Trace::narrate_successor_copied(const TreeEvent& e) {
     fresh_.push_back(e.subject);
     facts_.took_value.push_back(e.subject);
   }
-  std::string successor_path;
-  for (size_t i = 0; i < e.path_length; ++i) {
-    successor_path += (successor_path.empty() ? "" : " -> ") + name(e.path[i]);
-  }
-  const std::string successor = std::to_string(e.other->data);
-  line("  " + who + " has a right child, so it takes the value of its in-order successor " +
-       successor + ", the leftmost node of its right subtree (path " + successor_path + "); then " +
-       successor + " is deleted from that subtree");
+  std::vector<std::string> successor_path;
+  for (size_t i = 0; i < e.path_length; ++i) successor_path.push_back(name(e.path[i]));
+  line(successor_sentence(who, e.other->data, successor_path));
   successor_ = e.other;
   took_value_ = e.subject;
 }
@@ -525,12 +422,7 @@ void Trace::narrate_unlinked(const TreeEvent& e) {
   changed_ = true;
   shape_drawn_ = false;
   const std::string who = reached_after_copy(e);
-  if (e.other == nullptr) {
-    line("  " + who + " is a leaf: it is removed");
-  } else {
-    line("  " + who + " has no right child: it is removed, and its left child " +
-         std::to_string(e.other->data) + " takes its place");
-  }
+  line(unlinked_sentence(who, e.other != nullptr, e.other != nullptr ? e.other->data : 0));
   path_.erase(std::remove(path_.begin(), path_.end(), e.subject), path_.end());
   facts_.removed.push_back(e.subject);
   if (sought_ == e.subject) sought_ = nullptr;
@@ -598,7 +490,7 @@ void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
   step.removed_ids = ids_.forget(step.removed);
   step.what = what;
   if (step.kind == StepKind::search) step.found = sought_;
-  step.summary = size_summary(node_count_, shown.picture.root);
+  step.summary = size_summary(node_count_, stored_levels(shown.picture.root));
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
   if (notes_ != nullptr) step.note = notes_->take(passes_, pictures_);
@@ -606,10 +498,9 @@ void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
   caption_.clear();
   if (!shown.measured) {
     std::unordered_map<const node*, int>().swap(tags_);  // begun anew when small again
-    // So are the ids, but for the JSON records, whose readers follow a node
-    // by its id for as long as it is in the tree; the page starts its tree
-    // anew after a tree too large to draw.
-    if (stream_->format() != TraceFormat::json) ids_.forget_all();
+    // So are the ids, unless a view follows a node by its id for as long as
+    // it is in the tree (the JSON records; the page starts its tree anew).
+    if (!needs_.lasting_ids) ids_.forget_all();
     show(step);
     return;
   }
@@ -622,11 +513,10 @@ void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
     for (std::string& row : wrapped_lines(said, kCaptionWidth))
       step.caption.push_back(std::move(row));
   }
-  // The numbers of equal values: kept from step to step for the views that
-  // show them so.
-  const bool lasting = stream_->format() == TraceFormat::dot || !views_.empty();
-  if (lasting) tag_equal_values(shown.picture);
-  number_equal_values(shown.nodes, lasting ? &tags_ : nullptr, &shown.tree);
+  // The numbers of equal values: kept from step to step when a view needs
+  // them so.
+  if (needs_.lasting_tags) tag_equal_values(shown.picture);
+  number_equal_values(shown.nodes, needs_.lasting_tags ? &tags_ : nullptr, &shown.tree);
   step.tree = std::move(shown.tree);
   step.drawn = true;
   show(step);
@@ -660,21 +550,9 @@ void Trace::tell_unbalanced(const Shown& shown) {
     const int32_t left = shown.tree.levels_at(drawn.left);
     const int32_t right = shown.tree.levels_at(drawn.right);
     told_unbalanced_.push_back(n);
-    // Said as "<who> is at <factor> <heights>: <why>".
     const bool middle = std::find(rotated_.begin(), rotated_.end(), n) != rotated_.end();
-    std::string said = middle ? "  for the moment " + std::to_string(n->data) + " is at "
-                              : "  node " + name(n) + " is now at ";
-    said += signed_text(left - right);
-    said += middle ? " itself (left height " : " too (left height ";
-    said += std::to_string(left);
-    said += ", right height ";
-    said += std::to_string(right);
-    // The middle node of a double rotation; or a node above a deletion's
-    // repair.
-    said += middle ? "): the second rotation mends it"
-                   : "): the repair below left its subtree a level shorter, so the repair goes "
-                     "on up to it";
-    line(said);
+    line(
+        still_unbalanced_sentence(middle, middle ? std::to_string(n->data) : name(n), left, right));
   }
 }
 
@@ -709,8 +587,8 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     draw(shown_of(std::move(picture)), StepKind::traversal, "visits");
   }
   if (!caption_.empty()) {
-    // What the pass said with no picture after it: only the stream keeps it,
-    // for the JSON records.
+    // What the pass said with no picture after it, for the views that need
+    // such steps (the stream: its JSON records, its notes).
     LessonStep words;
     words.kind = StepKind::words;
     words.pass = passes_;
@@ -718,7 +596,10 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     words.narration = std::move(caption_);
     caption_.clear();
     if (notes_ != nullptr) words.note = notes_->take(passes_, 0);
-    if (stream_->format() == TraceFormat::json || !words.note.empty()) stream_->show(words);
+    if (stream_->needs().words) stream_->show(words);
+    for (LessonView* view : views_) {
+      if (view->needs().words && view->working() && !view->show(words)) say_failure(*view);
+    }
   }
   send_block();
   for (LessonView* view : views_) {
@@ -832,7 +713,7 @@ void Trace::say_failure(const LessonView& view) {
   // Said once, in the stream's order, after what the dialogue wrote.
   const std::string failure = view.failure();
   if (!failure.empty()) {
-    stream_->say_now(diagnostic_line(failure, stream_->format() == TraceFormat::json));
+    stream_->say_failure(failure);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "avl_tree.h"
 #include "lesson_step.h"
 #include "menu_loop.h"
+#include "narration.h"
 #include "node_ids.h"
 #include "picture.h"
 #include "step_tree.h"
@@ -69,7 +70,10 @@ class Trace {
   // Also shows every step in `*view` (the picture files, the page, the
   // player), which must outlive the trace; views are given each step after
   // the trace's own stream, in the order added.
-  void add_view(LessonView* view) { views_.push_back(view); }
+  void add_view(LessonView* view) {
+    views_.push_back(view);
+    needs_ |= view->needs();
+  }
   // Returns the trace's own stream, for a view that writes on the same
   // terminal (the quiz); nullptr when not ready().
   StreamView* stream() { return stream_.get(); }
@@ -133,9 +137,9 @@ class Trace {
   // Returns the nodes above `lowest` on the path that are out of balance in
   // `shown`, the nearest to it first.
   std::vector<const node*> unbalanced_above(const Shown& shown, const node* lowest) const;
-  // Returns "node 2 (balance factor -2) is", "nodes 5 (...) and 2 (...) are",
-  // with the factors of `shown`.
-  std::string listed_with_balance(const Shown& shown, const std::vector<const node*>& nodes) const;
+  // Returns `nodes`, each out of balance in `shown`, with its factor there.
+  std::vector<NamedFactor> with_factors(const Shown& shown,
+                                        const std::vector<const node*>& nodes) const;
   // Tells of the nodes at +2 or -2 in `shown` that nothing said yet.
   void tell_unbalanced(const Shown& shown);
   // Returns what the pass typed, and what the dialogue wrote in answer.
@@ -199,6 +203,7 @@ class Trace {
   };
   std::unique_ptr<StreamView, DestroyAndFree> stream_;
   std::vector<LessonView*> views_;
+  StepNeeds needs_;  // what the stream and the views need of the steps
   bool files_only_ = false;
   LessonNotes* notes_ = nullptr;
 

@@ -2,25 +2,6 @@
 
 #include <algorithm>
 
-std::string path_text(const std::vector<const node*>& path, int32_t value, PathKind how) {
-  const std::string v = std::to_string(value);
-  std::string text;
-  for (const node* n : path) {
-    const std::string d = std::to_string(n->data);
-    if (!text.empty()) text += " -> ";
-    text += d;
-    text += " (";
-    if (n->data < value) {
-      text.append(v).append(" > ").append(d).append(", right)");
-    } else if (n->data > value) {
-      text.append(v).append(" < ").append(d).append(", left)");
-    } else {
-      text += how == PathKind::insertion ? "equal, left)" : "equal)";
-    }
-  }
-  return text;
-}
-
 namespace {
 
 // Returns true when a line must not begin with `word`: a mark character

@@ -1,5 +1,5 @@
-// The trace's sentences: paths told comparison by comparison, and lines
-// wrapped to the terminal's width.
+// The trace's lines wrapped to the terminal's width (the sentences
+// themselves are narration.h's).
 #ifndef TRACE_WORDS_H_
 #define TRACE_WORDS_H_
 
@@ -9,11 +9,6 @@
 #include <vector>
 
 #include "avl_tree.h"
-
-// Returns the path as "50 (35 < 50, left) -> 35 (equal, left) -> 30 (35 > 30,
-// right)": each node with the comparison made there and the way taken; a
-// node where a search stops reads "40 (equal)".
-std::string path_text(const std::vector<const node*>& path, int32_t value, PathKind how);
 
 // Returns `text` broken at blanks into lines of at most `width` columns where
 // it can be (a word longer than a line stands alone); lines after the first

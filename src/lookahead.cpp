@@ -116,16 +116,8 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
   if (!enabled_ || waiting.empty()) return;
   count_ = upcoming_passes(waiting, passes_, kPaths - 1);
   next_ = 0;
-  int32_t values[kPaths];
-  PathKind kinds[kPaths]{};  // zeroed for the analyzer, which loses count of what is set
-  values[0] = value;
-  kinds[0] = path_kind_of(choice);
-  for (size_t k = count_; k > 0; --k) {
-    values[k] = passes_[k - 1].value;
-    kinds[k] = path_kind_of(menu_choice(passes_[k - 1].choice));
-    // From here on each pass's end counts from the end of the one before.
-    if (k > 1) passes_[k - 1].end -= passes_[k - 2].end;
-  }
+  // From here on each pass's end counts from the end of the one before.
+  for (size_t k = count_; k > 1; --k) passes_[k - 1].end -= passes_[k - 2].end;
   if (ways_kept_ && changing_ > 0) {
     const bool stale = 2 * changes_.descended > changing_;
     skip_ = stale ? std::min(2 * skip_ + 1, kMostSkipped) : 0;
@@ -143,6 +135,14 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
     current_ = kNone;
     for (size_t k = 0; k < count_; ++k) passes_[k].answered = false;
     return;
+  }
+  int32_t values[kPaths];
+  PathKind kinds[kPaths]{};  // zeroed for the analyzer, which loses count of what is set
+  values[0] = value;
+  kinds[0] = path_kind_of(choice);
+  for (size_t k = 1; k <= count_; ++k) {
+    values[k] = passes_[k - 1].value;
+    kinds[k] = path_kind_of(menu_choice(passes_[k - 1].choice));
   }
   bool found[kPaths];
   // The ways are kept: checking one costs no more than the descent it

@@ -89,6 +89,42 @@ class Passes {
     return Console::Read::ok;
   }
 
+  // Returns true when the next pass is one the lookahead read ahead.
+  bool read_ahead() const { return read_ahead_ != nullptr; }
+
+  // Runs the passes the lookahead read ahead, one after another, as the
+  // dialogue's loop would with nobody watching (no hooks): each pass's
+  // prompts, its operation, and the continue prompt, whose answer it reads
+  // into `*answer`. Returns that read's result once an answer comes from the
+  // console, not from the lookahead. (The passes a script sends go this way:
+  // it skips the loop's work for watchers and for answers read from the
+  // console.) REQUIRES: read_ahead().
+  Console::Read run_read_ahead(node*& root, char* answer) {
+    do {
+      if (!prompted_) {
+        io_.write(kMenu);
+        io_.write(kValuePrompt);
+      }
+      const int32_t value = read_ahead_->value;
+      switch (menu_choice(read_ahead_->choice)) {
+        case MenuChoice::insert: {
+          bool refused = false;
+          root = ahead_.insert(root, value, nullptr, &refused);
+          if (refused) io_.write(kNoMemory);
+          break;
+        }
+        case MenuChoice::remove:
+          root = ahead_.remove(root, value, nullptr);
+          break;
+        default:  // search: the lookahead reads no other choice ahead
+          io_.write(ahead_.search(root, value, nullptr) ? kFound : kNotFound);
+          break;
+      }
+      const Console::Read more = ask_to_continue(answer);
+      if (read_ahead_ == nullptr || stops(more)) return more;
+    } while (true);
+  }
+
   // Writes the continue prompt and reads its answer into `*answer`.
   Console::Read ask_to_continue(char* answer) {
     // A pass read ahead gets its three prompts in one write, where they fit
@@ -122,7 +158,14 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
   Console& io = console();
   Lookahead ahead(lookahead);
   Passes passes(io, ahead);
+  const bool watched =
+      hooks.before_action != nullptr || hooks.after_action != nullptr || hooks.tree != nullptr;
   for (char answer = 'y'; answer == 'y' || answer == 'Y';) {
+    if (!watched && passes.read_ahead()) {
+      const Console::Read more = passes.run_read_ahead(root, &answer);
+      if (stops(more)) return stop_status(more);
+      continue;
+    }
     MenuPass pass;
     const Console::Read read = passes.next(root, &pass);
     if (stops(read)) return stop_status(read);

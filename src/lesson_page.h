@@ -19,13 +19,14 @@
 #include <string_view>
 #include <vector>
 
+#include "page_record_sink.h"
 #include "replacing_file.h"
 #include "trace_stream.h"
 
-class LessonPage {
+class LessonPage : public PageRecordSink {
  public:
   LessonPage() = default;
-  ~LessonPage();
+  ~LessonPage() override;
   LessonPage(const LessonPage&) = delete;
   LessonPage& operator=(const LessonPage&) = delete;
 
@@ -35,15 +36,15 @@ class LessonPage {
   std::string open(const std::string& path);
 
   // Returns true while the page is being written.
-  bool working() const { return file_.fd() >= 0 && stream_.working() && !stopped_; }
+  bool working() const override { return file_.fd() >= 0 && stream_.working() && !stopped_; }
 
   // Adds one of the records the page's script draws (see page_records.h),
   // a slide's when `is_slide`. Returns false when the page stopped here;
   // failure() then says why.
-  bool add_record(const std::string& record, bool is_slide) noexcept;
+  bool add_record(const std::string& record, bool is_slide) noexcept override;
 
   // Returns the number of slides written so far.
-  int slides() const { return slides_; }
+  int slides() const override { return slides_; }
 
   // Ends the page and puts it in place; whatever ended the dialogue, the
   // page is then whole. Returns "" or, when the page stopped early or could
@@ -51,13 +52,13 @@ class LessonPage {
   std::string finish() noexcept;
 
   // Why the page stopped early, as one line; "" while it goes on.
-  std::string_view failure() const;
+  std::string_view failure() const override;
 
   // Ends the page after its last whole slide, for `error` (a write that
   // failed, or ENOMEM): drops a slide cut in the middle (and as many before
   // it as the ending needs room for), and writes the ending with a notice
   // that the page stops early.
-  void stop_early(int error) noexcept;
+  void stop_early(int error) noexcept override;
 
   // Returns true when the open file `fd` may be replaced by a new page: it
   // is empty, or it is a lesson page.

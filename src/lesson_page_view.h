@@ -9,15 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "lesson_page.h"
 #include "lesson_step.h"
+#include "page_record_sink.h"
 #include "page_records.h"
 #include "quiz_questions.h"
 
 class LessonPageView : public LessonView {
  public:
-  // `page` must outlive the view.
-  explicit LessonPageView(LessonPage* page) : page_(page) {}
+  // `page` (the page's file, or memory in the page's engine) must outlive
+  // the view.
+  explicit LessonPageView(PageRecordSink* page) : page_(page) {}
 
   // Each node keeps its number among equal values from slide to slide.
   StepNeeds needs() const override {
@@ -38,7 +39,7 @@ class LessonPageView : public LessonView {
   void set_title(const std::string& title) { title_ = title; }
 
  private:
-  LessonPage* page_;
+  PageRecordSink* page_;
   PageRecords records_;
   std::vector<PageQuestion> coming_;  // for the next slide
   QuestionPace pace_;                 // as the terminal's --quiz paces them

@@ -1,7 +1,7 @@
 // The WebAssembly engine's functions for the page's script (the module is a
 // reactor: the script calls `_initialize` once, then these). The script
 // writes a dialogue's answers into the buffer avl_input() returns, calls
-// avl_run(), and reads the two texts back from the module's memory.
+// avl_run(), and reads the texts back from the module's memory.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +42,13 @@ AVL_EXPORT("avl_run") int avl_run() {
 // The last run's JSON records and dialogue, valid until the next avl_run().
 AVL_EXPORT("avl_records") const char* avl_records() { return last_run.records.data(); }
 AVL_EXPORT("avl_records_size") size_t avl_records_size() { return last_run.records.size(); }
+// The page's records of the last run (page_records.h), valid as long.
+AVL_EXPORT("avl_page_records") const char* avl_page_records() {
+  return last_run.page_records.data();
+}
+AVL_EXPORT("avl_page_records_size") size_t avl_page_records_size() {
+  return last_run.page_records.size();
+}
 AVL_EXPORT("avl_dialogue") const char* avl_dialogue() { return last_run.dialogue.data(); }
 AVL_EXPORT("avl_dialogue_size") size_t avl_dialogue_size() { return last_run.dialogue.size(); }
 

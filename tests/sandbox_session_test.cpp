@@ -1,18 +1,33 @@
 // The sandbox's dialogue, run in memory as the page's engine runs it, against
 // the program itself: for each dialogue the same JSON records, the same
-// dialogue and the same exit status as `avl --trace=json`. (The same
+// dialogue and the same exit status as `avl --trace=json`, and the records
+// its page of `--html` carries (the steps with practise's questions, the
+// passes' exchanges). (The same
 // engine built as WebAssembly is compared in tests/sandbox/engine_test.mjs.)
 #include "sandbox_session.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "run_program.h"
+#include "scratch_directory.h"
 
 namespace {
+
+// The page's records of steps and exchanges, a line each, as its file has
+// them.
+std::string page_records_of(const std::string& html) {
+  std::string records;
+  std::istringstream lines(html);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("{\"s\":", 0) == 0 || line.rfind("{\"x\":", 0) == 0) records += line + "\n";
+  }
+  return records;
+}
 
 void expect_native(const std::string& input) {
   SCOPED_TRACE(input.substr(0, 200));
@@ -23,6 +38,11 @@ void expect_native(const std::string& input) {
   EXPECT_EQ(sandbox.status, native.status);
   EXPECT_TRUE(sandbox.records == native.err) << sandbox.records << "\n---\n" << native.err;
   EXPECT_TRUE(sandbox.dialogue == native.out);
+  const ScratchDirectory scratch;
+  where.args = {"--html=" + scratch.path + "/page.html"};
+  run_program(AVL_BINARY, input, where);
+  const std::string page = page_records_of(read_file(scratch.path + "/page.html"));
+  EXPECT_TRUE(sandbox.page_records == page) << sandbox.page_records << "\n---\n" << page;
 }
 
 TEST(SandboxSession, GivesTheProgramsRecordsForEachKindOfPass) {

@@ -224,7 +224,9 @@ var LessonModel = (function () {
   Lesson.prototype.questionTree = function (index, question) {
     var shows = question.sh;
     if (shows === "own" && question.t) {
-      var base = index > 0 ? this.shapeAt(index - 1) : emptyShape();
+      // A change from the tree before the step, or from none where the
+      // step's own tree is told whole.
+      var base = index > 0 && !this.steps[index].whole ? this.shapeAt(index - 1) : emptyShape();
       var shape = shapeAfter(base, question.t);
       return treeOf(shape, question.f, [], false);
     }
@@ -549,7 +551,7 @@ var LessonModel = (function () {
     return verdict;
   }
 
-  return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout,
+  return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout, shapeAfter: shapeAfter, copyShape: copyShape,
            lengthened: lengthened,
            compactLayout: compactLayout, focusNode: focusNode,
            focusBox: focusBox, treeInWords: treeInWords, markOf: markOf, wordsOf: wordsOf,

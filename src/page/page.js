@@ -782,8 +782,8 @@ document.addEventListener("DOMContentLoaded", function () {
 
   // The sandbox (sandbox.js) puts slides of its own after the lesson's: it
   // keeps the first `count` steps and their exchanges, adds the steps of
-  // `records` (--trace=json records) and the exchanges of their passes, and
-  // shows slide `n`.
+  // `records` (page records, with practise's questions) and the exchanges
+  // of their passes, and shows slide `n` (in practise, its questions first).
   window.LessonPage = {
     lesson: lesson,
     current: function () { return current; },
@@ -805,7 +805,21 @@ document.addEventListener("DOMContentLoaded", function () {
       });
       total = steps.length;
       frames = lesson.frames(narrow.matches ? 3 : 5);
+      // The slides replaced take their answers with them: their places'
+      // questions are asked anew, and what was missed there is forgotten.
+      answered.forEach(function (verdict, key) {
+        if (parseInt(key, 10) >= count) answered.delete(key);
+      });
+      missed = missed.filter(function (m) { return m.slide <= count; });
       if (current > total) current = 0;
+      if (practising && n >= 1 && n <= total && unanswered(n - 1).length > 0) {
+        // In practise, the first new slide's questions come before it, as
+        // on going on to it.
+        endAsking();
+        current = n - 1;
+        show(n, true, "on");
+        return;
+      }
       show(n, true);
     }
   };

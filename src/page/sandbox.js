@@ -2,8 +2,10 @@
 // dialogue's words, or picks them with buttons; the program's own engine,
 // carried in the page (sandbox_engine.js), runs them from the lesson's tree
 // at the slide shown or from an empty tree, and its records become slides
-// after the lesson's (LessonPage, from page.js), drawn as the lesson's are.
-// Mistakes in what was typed are said beside the box, and nothing runs.
+// after the lesson's (LessonPage, from page.js), drawn as the lesson's are,
+// with practise's questions. Mistakes in the sandbox's words are said beside
+// the box, and nothing runs; the menu's own numbers go to the program as
+// typed, and what it made of those it could not read is said in its words.
 "use strict";
 
 document.addEventListener("DOMContentLoaded", function () {
@@ -59,7 +61,7 @@ document.addEventListener("DOMContentLoaded", function () {
     }
     if (fresh) session = new S.Session([]);
     var s = fresh ? session : sessionFor();
-    var shown = s.passesShown();
+    var shown = s.passesRun === undefined ? s.start.length : s.passesRun;
     var kept = s.operations.length;
     s.operations = s.operations.concat(operations);
     var result;
@@ -70,16 +72,33 @@ document.addEventListener("DOMContentLoaded", function () {
       say([failure.message], true);
       return false;
     }
-    window.sandboxRun = { answers: s.answers(), records: result.records,
+    window.sandboxRun = { answers: s.answers(), records: result.records, pageRecords: result.pageRecords,
                           dialogue: result.dialogue, status: result.status };
     // The session's first run puts its slides after the lesson's, in place
     // of an earlier session's; later runs put theirs after its own.
-    var keep = kept === 0 ? lessonCount : page.lesson.steps.length;
-    var slides = S.newSlides(result, shown, operations, keep);
+    var keep = kept === 0 && !s.goesOn ? lessonCount : page.lesson.steps.length;
+    var slides = S.newSlides(result, shown, keep);
     page.replaceAfter(keep, slides.records, slides.exchanges, keep + 1);
     var count = slides.records.length + (slides.records.length === 1 ? " slide" : " slides");
-    say([operations.map(W.said).join(", ") + ": " + count +
-         (lessonCount > 0 ? " after the lesson's" : "") + ", from slide " + (keep + 1)], false);
+    var lines = [operations.map(W.said).join(", ") + ": " + count +
+                 (lessonCount > 0 ? " after the lesson's" : "") + ", from slide " + (keep + 1)];
+    // What the program made of answers it could not take, in its words.
+    var words = S.programWords(result, shown, slides.exchanges);
+    lines = lines.concat(words);
+    s.passesRun = S.passesOf(result);
+    if (s.passesRun !== s.passes()) {
+      // The dialogue took the text its own way and ended (its continue
+      // question met no y): what came after did not run. The sandbox goes
+      // on from the tree as it stands, in a dialogue of its own.
+      lines.push("the program's dialogue ends there, as it does at the terminal; what came after did not " +
+                 "run, and the sandbox goes on from the tree as it stands");
+      session = new S.Session(S.treeOperations(result));
+      session.goesOn = true;
+    }
+    if (operations.some(function (o) { return o.choice === null; })) {
+      lines.push("(the sandbox's words: " + W.EXAMPLES + ")");
+    }
+    say(lines, words.length > 0);
     return true;
   }
 
@@ -130,6 +149,15 @@ document.addEventListener("DOMContentLoaded", function () {
   var drillFields = [document.getElementById("sandbox-drill-size"),
                      document.getElementById("sandbox-drill-seed")];
   section.addEventListener("keydown", function (e) {
+    // Escape closes the sandbox, as a panel that opens is closed, and gives
+    // the focus back to its title, where Enter opens it again.
+    if (e.key === "Escape" && section.open) {
+      e.preventDefault();
+      e.stopPropagation();
+      section.open = false;
+      document.getElementById("sandbox-title").focus();
+      return;
+    }
     if (e.key === "Enter" && e.target === valueBox) {
       e.preventDefault();
       form.querySelector("button[data-operation=insert]").click();

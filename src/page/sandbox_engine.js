@@ -18,10 +18,11 @@ var SandboxEngine = (function () {
   }
 
   // Returns a promise of an engine made from the module's bytes in base64:
-  // {run(answers) -> {status, records, dialogue}}, where `answers` is what
-  // the program would read on standard input, `records` what `avl
-  // --trace=json` writes on standard error (one JSON record a line) and
-  // `dialogue` what it writes on standard output. Each run starts from an
+  // {run(answers) -> {status, records, dialogue, pageRecords}}, where
+  // `answers` is what the program would read on standard input, `records`
+  // what `avl --trace=json` writes on standard error (one JSON record a
+  // line), `dialogue` what it writes on standard output, and `pageRecords`
+  // the records the page of `avl --html` carries (page_records.h). Each run starts from an
   // empty tree. A run that fails (the module out of memory) throws, and the
   // module is started anew for the next.
   function start(base64) {
@@ -83,7 +84,8 @@ var SandboxEngine = (function () {
               new Uint8Array(memory().buffer, e.avl_input(input.length), input.length).set(input);
               var status = e.avl_run();
               return { status: status, records: text(e.avl_records(), e.avl_records_size()),
-                       dialogue: text(e.avl_dialogue(), e.avl_dialogue_size()) };
+                       dialogue: text(e.avl_dialogue(), e.avl_dialogue_size()),
+                       pageRecords: text(e.avl_page_records(), e.avl_page_records_size()) };
             } catch (failure) {
               // A module that failed inside is not used again.
               broken = true;

@@ -3,8 +3,11 @@
 into its box with key events (and text put in as a keyboard's input method
 does), clicking its buttons with mouse events, going back with the arrow
 keys. The records of 100 random dialogues typed there are byte for byte the
-native `avl --trace=json` records of the same answers; a mistake in typed
-input is said beside the box and runs nothing; a page of an empty lesson is
+native `avl --trace=json` records of the same answers, the program's own
+unreadable answers among them; a mistake in the sandbox's words is said
+beside the box and runs nothing; practise asks its questions before the
+learner's own slides, answered by mouse and keys; Escape closes the
+sandbox, and the page works after a resize with it open; a page of an empty lesson is
 the sandbox alone; a lesson's sandbox starts from the slide shown; its
 controls are reached by Tab in order with a visible focus ring, and used by
 keyboard alone; and no request leaves the file.
@@ -108,14 +111,24 @@ def random_operations(seed):
     return separator.join(typed), " y ".join(answers) + " n"
 
 
-# Unreadable operations, and how the sandbox says so.
+# Mistakes in the sandbox's words, and how the sandbox says so: nothing runs.
 UNREADABLE = [
     ("insert 12x", 'insert: "12x" is not a readable number'),
-    ("1 99999999999", "insert: 99999999999 is out of range (a 32-bit number runs from -2147483648 to 2147483647)"),
+    ("insert 99999999999", "insert: 99999999999 is out of range (a 32-bit number runs from -2147483648 to 2147483647)"),
     ("delete -2147483649", "delete: -2147483649 is out of range"),
-    ("9", "choice 9: not on the menu"),
     ("search", "search needs a value"),
-    ("plant 5", '"plant" is not an operation'),
+    ("1 in-order", "1 (insert) needs a value"),
+]
+
+# Answers in the menu's own numbers that the program cannot read: they go to
+# it as typed, and what it made of them is said in its words.
+DIALOGUE_UNREADABLE = [
+    ("1 99999999999", "insert: the value is out of range"),
+    ("+", "choice: not a readable number, so an invalid choice"),
+    ("9", "choice 9: not on the menu, so an invalid choice"),
+    ("99999999999", "choice: out of range"),
+    ("2 +", "delete: the value is not a readable number, nothing done"),
+    ("abc", 'so the continue question takes its "a", which ends the run'),
 ]
 
 
@@ -297,6 +310,121 @@ def check_keyboard(browser, avl, work, check):
     check("avl --drill=20:7 gives it again" in said, f"Enter in the drill's seed starts the drill ({said!r})")
 
 
+CARD = ("(() => { const c = document.getElementById('practise-card'); return [!c.hidden, c.dataset.kind || '',"
+        " c.querySelector('.card-title').textContent, c.querySelector('.card-caption').textContent,"
+        " c.querySelector('.prompt').textContent, c.querySelector('.said').textContent]; })()")
+
+
+def check_practise(browser, avl, work, check):
+    """Practise on the learner's own operations, as on a lesson's: the
+    questions come before the sandbox's slides that answer them, each with
+    the operation's caption and its own picture, answered with the mouse
+    and the keyboard, judged in the terminal quiz's words, and the end lists
+    what was missed with a link to its slide."""
+    alone = os.path.join(work, "practise.html")
+    subprocess.run([avl, "--html=" + alone], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, check=True)
+    browser.open(alone)
+    settle(browser)
+    browser.click("#practise")
+    browser.click("#sandbox-box")
+    browser.type_keys("insert 30 20 10")
+    browser.key("Enter", 13, "\r")
+    asking, kind, heading, caption, prompt, said = browser.evaluate(CARD)
+    check(asking and kind == "balance" and heading == "step 1: insert 30: a question",
+          f"in practise, the first sandbox slide's question comes before it ({[asking, kind, heading]})")
+    check("insert 30" in caption, f"the card keeps the operation's caption ({caption!r})")
+    check("out of balance" in prompt, f"the question is the quiz's ({prompt!r})")
+    # "none", by the mouse: right.
+    browser.click("#practise-card .choices button")
+    said = browser.evaluate(CARD)[5]
+    check(said == "right", f"none, clicked, is right for insert 30 ({said!r})")
+    browser.click("#practise-card .go-on")
+    title = browser.evaluate("document.getElementById('slide-title').textContent")
+    check(title == "step 1: insert 30", f"continue shows the slide answered ({title!r})")
+    browser.click("#slide-title")
+    browser.key("ArrowRight", 39)
+    browser.key("ArrowRight", 39)
+    asking, kind, heading = browser.evaluate(CARD)[:3]
+    check(asking and kind == "balance" and heading == "step 3: insert 10: a question",
+          f"the out-of-balance question comes before the third slide ({[asking, kind, heading]})")
+    nodes = browser.evaluate("[...document.querySelectorAll('#practise-card g.node')].map(g => g.dataset.value)")
+    check(sorted(nodes) == ["10", "20", "30"], f"the question shows the new leaf in the tree asked of ({nodes})")
+    # A wrong node, by the mouse at its centre.
+    browser.click('#practise-card g.node[data-value="20"] circle')
+    said = browser.evaluate(CARD)[5]
+    check(said.startswith("wrong: 30") and "20 is at" in said, f"20 clicked is wrong, and says why ({said!r})")
+    browser.key("Enter", 13, "\r")  # continue, from the key
+    kind = browser.evaluate(CARD)[1]
+    check(kind == "case", f"Enter goes on to the case question ({kind!r})")
+    browser.type_keys("LL")
+    browser.key("Enter", 13, "\r")
+    said = browser.evaluate(CARD)[5]
+    check(said.startswith("right"), f"LL typed is right ({said!r})")
+    browser.key("Enter", 13, "\r")
+    browser.key("ArrowRight", 39)
+    asking, kind, heading, caption, prompt, said = browser.evaluate(CARD)
+    check(asking and kind == "score" and "quiz: 2 of 3 right" in said,
+          f"the end of the sandbox's slides gives the score ({[kind, said]})")
+    missed = browser.evaluate("[...document.querySelectorAll('#practise-card .missed a')]"
+                              ".map(a => [a.getAttribute('href'), a.textContent])")
+    check(len(missed) == 1 and missed[0][0] == "#3" and "out of balance" in missed[0][1],
+          f"the end lists the question missed, with a link to its slide ({missed})")
+    # More operations while practising: the new slides' questions come first;
+    # a traversal's nodes are taken one by one with the mouse.
+    browser.click("#sandbox-box")
+    browser.type_keys("in-order")
+    browser.key("Enter", 13, "\r")
+    asking, kind, heading = browser.evaluate(CARD)[:3]
+    check(asking and kind == "traversal" and heading.startswith("step 5: inorder"),
+          f"a later run's first slide asks its question first ({[asking, kind, heading]})")
+    for value in ("10", "20", "30"):
+        browser.click(f'#practise-card g.node[data-value="{value}"] circle')
+    browser.click("#practise-card .answer")
+    said = browser.evaluate(CARD)[5]
+    check(said == "right", f"the traversal clicked node by node is right ({said!r})")
+    browser.click("#practise-card .go-on")
+    title = browser.evaluate("document.getElementById('slide-title').textContent")
+    check(title == "step 5: inorder", f"continue shows the traversal's slide ({title!r})")
+
+
+def check_escape_and_resize(browser, avl, work, check):
+    """Escape closes the open sandbox and gives the focus back to its title;
+    with the sandbox open, the page still works after the window changes
+    size (a projector's, a phone's, and back)."""
+    lesson = os.path.join(work, "escape.html")
+    subprocess.run([avl, "--html=" + lesson], input=LESSON.encode(), stdout=subprocess.DEVNULL, check=True)
+    browser.open(lesson + "#2")
+    settle(browser)
+    browser.click("#sandbox-title")
+    browser.click("#sandbox-box")
+    browser.type_keys("insert 99")
+    browser.key("Escape", 27)
+    state = browser.evaluate("[document.getElementById('sandbox').open, document.activeElement.id]")
+    check(state == [False, "sandbox-title"], f"Escape closes the sandbox, its title focused ({state})")
+    browser.key("Enter", 13, "\r")
+    check(browser.evaluate("document.getElementById('sandbox').open"), "Enter on its title opens it again")
+    lesson_count = browser.evaluate("LessonPage.lesson.steps.length")
+    for width, height in ((390, 844), (1280, 720), (700, 500)):
+        browser.call("Emulation.setDeviceMetricsOverride",
+                     {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": width < 600})
+        settle(browser)
+        browser.click("#sandbox-value")
+        browser.evaluate("document.getElementById('sandbox-value').value = ''")
+        browser.type_keys(str(width))
+        browser.click("button[data-operation=insert]")
+        title = browser.evaluate("document.getElementById('slide-title').textContent")
+        check(title.endswith(f"insert {width}"), f"at {width} x {height} the sandbox still runs ({title!r})")
+        browser.click("#back")
+        browser.click("#next")
+        again = browser.evaluate("document.getElementById('slide-title').textContent")
+        check(again == title, f"at {width} x {height} the player still goes on and back ({again!r})")
+        box = browser.evaluate("(() => { const r = document.querySelector('#picture svg').getBoundingClientRect();"
+                               " return [r.width, r.height, window.innerWidth]; })()")
+        check(box[0] > 0 and box[1] > 0 and box[0] <= box[2] + 1,
+              f"at {width} x {height} the slide's tree is drawn within the window ({box})")
+    check(browser.evaluate("LessonPage.lesson.steps.length") > lesson_count, "the sandbox's slides were added")
+
+
 def main():
     avl = sys.argv[1]
     auditing = sys.argv[2:] == ["--accessibility"]
@@ -323,6 +451,8 @@ def main():
             check_audit(browser, avl, work, check)
             return report(failures)
         check_keyboard(browser, avl, work, check)
+        check_practise(browser, avl, work, check)
+        check_escape_and_resize(browser, avl, work, check)
         alone = os.path.join(work, "alone.html")
         subprocess.run([avl, "--html=" + alone], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        check=True)
@@ -338,17 +468,25 @@ def main():
         # Enter, the rest put in as an input method does and run by a click.
         for seed in range(100):
             typed, answers = random_operations(seed)
-            if seed % 10 == 5:
-                # Unreadable input in the middle: said, and nothing runs.
-                bad, said_as = random.Random(seed).choice(UNREADABLE)
+            said_as = None
+            if seed % 20 == 5:
+                # A mistake in the sandbox's words in the middle: said, and
+                # nothing runs.
+                bad, refused_as = random.Random(seed).choice(UNREADABLE)
                 browser.click("#sandbox-again")
                 browser.evaluate("window.sandboxRun = null")
                 browser.click("#sandbox-box")
                 browser.call("Input.insertText", {"text": typed + ", " + bad + ", in-order"})
                 browser.click("#sandbox-run")
                 said = browser.evaluate("document.getElementById('sandbox-said').textContent")
-                check(said_as in said and browser.evaluate("window.sandboxRun === null"),
+                check(refused_as in said and browser.evaluate("window.sandboxRun === null"),
                       f"seed {seed}: {bad!r} is said ({said!r}) and nothing runs")
+            elif seed % 10 == 7:
+                # The program's own unreadable answers in the middle: run as
+                # the program runs them.
+                bad, said_as = DIALOGUE_UNREADABLE[(seed // 10) % len(DIALOGUE_UNREADABLE)]
+                typed += ", " + bad + ", in-order"
+                answers = answers[:-2] + " y " + bad + " y 4 n"
             browser.click("#sandbox-again")
             browser.evaluate("window.sandboxRun = null")
             browser.click("#sandbox-box")
@@ -367,6 +505,13 @@ def main():
             check(run["answers"] == answers, f"seed {seed}: {typed!r} read as {run['answers']!r}, not {answers!r}")
             check(run["records"] == native_records(avl, run["answers"]),
                   f"seed {seed}: the records differ from avl --trace=json's for {run['answers']!r}")
+            if said_as is not None:
+                said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+                check(said_as in said, f"seed {seed}: the program's words for {bad!r} are said ({said!r})")
+                panel = browser.evaluate("[...document.querySelectorAll('#exchanges .exchange')]"
+                                         ".map(e => [...e.querySelectorAll('kbd')].map(k => k.textContent)"
+                                         ".join(' '))")
+                check(bad in panel, f"seed {seed}: the dialogue panel shows {bad!r} as typed ({panel[-3:]})")
 
         # Back through the learner's own slides with the left arrow.
         browser.click("#sandbox-again")

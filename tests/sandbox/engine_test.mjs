@@ -1,13 +1,17 @@
 // The sandbox's engine built as WebAssembly, run under Node's WASI as the
 // page runs it, gives for each dialogue the records, the dialogue and the
-// exit status of the native `avl --trace=json`: the fixed table and 300
-// random dialogues; and so does the page's own start of the engine
-// (src/page/sandbox_engine.js), with its own answers to the WASI calls. Run as
+// exit status of the native `avl --trace=json`, and the records of the page
+// of `avl --html` (the steps with practise's questions, the passes'
+// exchanges): the fixed table and 300 random dialogues; and so does the
+// page's own start of the engine (src/page/sandbox_engine.js), with its own
+// answers to the WASI calls. Run as
 //   AVL_BINARY=build/test/avl AVL_ENGINE_WASM=build/test/wasm/avl_engine.wasm \
 //     node --test tests/sandbox/engine_test.mjs
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
-import { readFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { WASI } from 'node:wasi';
 
@@ -34,8 +38,19 @@ async function loadEngine() {
       status,
       records: bytes(engine.avl_records(), engine.avl_records_size()),
       dialogue: bytes(engine.avl_dialogue(), engine.avl_dialogue_size()),
+      pageRecords: bytes(engine.avl_page_records(), engine.avl_page_records_size()),
     };
   };
+}
+
+// The records of the native page of `text`: its steps' and exchanges' lines.
+const scratch = mkdtempSync(join(tmpdir(), 'avl-engine-test-'));
+process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
+function nativePageRecords(text) {
+  const page = join(scratch, 'page.html');
+  spawnSync(avl, [`--html=${page}`], { input: text, maxBuffer: 1 << 30 });
+  return readFileSync(page, 'utf8').split('\n').filter((line) => /^\{"(s|x)":/.test(line))
+    .map((line) => line + '\n').join('');
 }
 
 function native(text) {
@@ -52,6 +67,9 @@ function same(run, text, name) {
                 `${expected.records.subarray(at, at + 300)}\n${run.records.subarray(at, at + 300)}`);
   }
   assert.ok(run.dialogue.equals(expected.dialogue), `${name}: dialogue differs`);
+  if (run.pageRecords !== undefined) {
+    assert.equal(run.pageRecords.toString(), nativePageRecords(text), `${name}: the page's records differ`);
+  }
 }
 
 const engine = await loadEngine();
@@ -78,8 +96,8 @@ test("the page's own start of the engine gives the same, without node:wasi", asy
   const pageEngine = await SandboxEngine.start(readFileSync(enginePath).toString('base64'));
   for (const [name, text] of Object.entries(fixedDialogues)) {
     const run = pageEngine.run(text);
-    same({ status: run.status, records: Buffer.from(run.records), dialogue: Buffer.from(run.dialogue) },
-         text, name);
+    same({ status: run.status, records: Buffer.from(run.records), dialogue: Buffer.from(run.dialogue),
+           pageRecords: Buffer.from(run.pageRecords) }, text, name);
   }
 });
 

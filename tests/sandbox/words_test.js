@@ -37,18 +37,15 @@ test("the dialogue's numbers and the operations' names give the same answers", (
 
 test("every mistake is said, and nothing of that text runs", () => {
   const cases = [
-    ["foo", /"foo" is not an operation: insert 25, delete 30/],
     ["insert", /insert needs a value: insert 25/],
     ["1", /1 \(insert\) needs a value: 1 25/],
     ["1 in-order", /1 \(insert\) needs a value/],
     ["insert 25x", /insert: "25x" is not a readable number/],
-    ["1 2147483648", /insert: 2147483648 is out of range \(a 32-bit number runs from -2147483648 to 2147483647\)/],
+    ["insert 2147483648", /insert: 2147483648 is out of range \(a 32-bit number runs from -2147483648 to 2147483647\)/],
     ["delete -2147483649", /delete: -2147483649 is out of range/],
     ["search 99999999999999999999", /search: 99999999999999999999 is out of range/],
-    ["9", /choice 9: not on the menu \(its operations are 1 to 6\)/],
-    ["0", /choice 0: not on the menu/],
     ["7", /choice 7: 7 ends the program's dialogue/],
-    ["1 5 n 1 6", /"n" is not an operation/],
+    ["1 5 n 1 6", /"n" is not an operation: it ends the program's dialogue/],
   ];
   for (const [typed, said] of cases) {
     const read = W.read(typed);
@@ -57,6 +54,33 @@ test("every mistake is said, and nothing of that text runs", () => {
   }
   const mixed = W.read("insert 5 bar 6 delete");
   assert.strictEqual(mixed.errors.length, 2);
+});
+
+test("the menu's own numbers go to the program as typed, even where it cannot read them", () => {
+  // Catches: the sandbox refusing, or reading its own way, what the
+  // program's dialogue reads (and says what it made of), so that the
+  // sandbox's records of such a dialogue are not the program's.
+  const cases = [
+    ["+", "+ n"],
+    ["9", "9 n"],
+    ["0 -1", "0 y -1 n"],
+    ["99999999999 4", "99999999999 y 4 n"],
+    ["1 99999999999", "1 99999999999 n"],
+    ["1 2147483648, 2 +", "1 2147483648 y 2 + n"],
+    ["1 + 4", "1 + y 4 n"],
+    ["insert 5, abc, in-order", "1 5 y abc y 4 n"],
+    ["1 12x", "1 12x n"],
+    ["foo", "foo n"],
+    ["ABC 4", "ABC y 4 n"],
+  ];
+  for (const [typed, answers] of cases) {
+    const read = W.read(typed);
+    assert.deepStrictEqual(read.errors, [], typed);
+    assert.strictEqual(W.answersFor(read.operations), answers, typed);
+  }
+  assert.strictEqual(W.said(W.read("1 99999999999").operations[0]), "1 99999999999");
+  assert.strictEqual(W.said(W.read("+").operations[0]), "+");
+  assert.strictEqual(W.said(W.read("1 25").operations[0]), "insert 25");
 });
 
 test("an operation is said in the dialogue's words", () => {

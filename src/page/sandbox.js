@@ -86,7 +86,8 @@ document.addEventListener("DOMContentLoaded", function () {
     var words = S.programWords(result, shown, slides.exchanges);
     lines = lines.concat(words);
     s.passesRun = S.passesOf(result);
-    if (s.passesRun !== s.passes()) {
+    var ends = words.some(function (w) { return w.indexOf(", which ends the run") >= 0; });
+    if (ends || s.passesRun !== s.passes()) {
       // The dialogue took the text its own way and ended (its continue
       // question met no y): what came after did not run. The sandbox goes
       // on from the tree as it stands, in a dialogue of its own.

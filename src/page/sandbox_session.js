@@ -99,12 +99,12 @@ var SandboxSession = (function () {
     return run.records.split("\n").filter(function (line) { return line !== ""; }).map(JSON.parse);
   }
 
-  // Returns the number of passes a run's dialogue had: the last of its
-  // records' passes.
+  // Returns the number of passes a run's dialogue had: the last its page
+  // records give an exchange (every pass the dialogue ended has one).
   function passesOf(run) {
     var passes = 0;
-    traceRecords(run).forEach(function (r) {
-      if (typeof r.pass === "number") passes = Math.max(passes, r.pass);
+    run.pageRecords.split("\n").forEach(function (line) {
+      if (line.lastIndexOf("{\"x\":", 0) === 0) passes = Math.max(passes, JSON.parse(line).x);
     });
     return passes;
   }
@@ -128,7 +128,11 @@ var SandboxSession = (function () {
   function programWords(run, passesShown, exchanges) {
     var typed = new Map(), said = [];
     exchanges.forEach(function (x) { typed.set(x.x, x.typed); });
-    traceRecords(run).forEach(function (r) {
+    // Only the records that can tell of one are read: a long run's are
+    // tens of megabytes.
+    run.records.split("\n").forEach(function (line) {
+      if (line.indexOf("\"step\":null") < 0 && line.indexOf(" stays in the input") < 0) return;
+      var r = JSON.parse(line);
       if (typeof r.pass !== "number" || r.pass <= passesShown || typeof r.narration !== "string") return;
       var lines = r.narration.split("\n").filter(function (line) {
         return r.step === null || line.indexOf(" stays in the input") >= 0;

@@ -513,6 +513,23 @@ def main():
                                          ".join(' '))")
                 check(bad in panel, f"seed {seed}: the dialogue panel shows {bad!r} as typed ({panel[-3:]})")
 
+        # An answer that ends the program's dialogue ends the run there; the
+        # sandbox goes on from the tree as it stands.
+        browser.click("#sandbox-again")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 5, abc, insert 7")
+        browser.key("Enter", 13, "\r")
+        said = browser.evaluate("document.getElementById('sandbox-said').textContent")
+        check('the continue question takes its "a", which ends the run' in said and "ends there" in said,
+              f"an answer that ends the dialogue is said in the program's words ({said!r})")
+        browser.click("#sandbox-box")
+        browser.type_keys("insert 6")
+        browser.key("Enter", 13, "\r")
+        run = json.loads(browser.evaluate("JSON.stringify(window.sandboxRun)") or "null")
+        titles = browser.evaluate("LessonPage.lesson.steps.map(s => 'step ' + s.number + ': ' + s.operation)")
+        check(run is not None and run["answers"] == "1 5 y 1 6 n" and titles == ["step 1: insert 5", "step 2: insert 6"],
+              f"the sandbox goes on from the tree the ended dialogue left ({run and run['answers']!r}, {titles})")
+
         # Back through the learner's own slides with the left arrow.
         browser.click("#sandbox-again")
         browser.click("#sandbox-box")

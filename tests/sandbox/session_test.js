@@ -99,6 +99,8 @@ test("a run's passes, the tree it left, and what the program said of what it cou
       "",
     ].join("\n"),
   };
+  run.pageRecords = ["x", "1", "2", "4"].map((x, k) => k === 0 ? line({ s: 1, p: 1 }) : line({ x: Number(x) }))
+    .join("\n");
   assert.strictEqual(S.passesOf(run), 4);
   assert.deepStrictEqual(S.treeOperations(run), [{ choice: 1, value: 5 }, { choice: 1, value: 12 }]);
   const exchanges = [{ x: 2, typed: "+" }, { x: 3, typed: "1 12x" }];

@@ -9,6 +9,11 @@
 // dialogue wrote before it, so the two streams read in order on a shared
 // terminal.
 //
+// The trace is the lesson's step recorder: it gathers each step's facts
+// from the tree's events (and its tree, measured once: step_tree.h), has
+// the sentences said by narration.h, and gives every step to its views
+// (lesson_step.h), making of the steps what they say they need.
+//
 // The trace never ends or changes the dialogue: its stream's failures stop
 // it (see trace_stream.h), and when memory runs out it says so once, in a
 // line that needs no memory, and stops; nothing it does throws.

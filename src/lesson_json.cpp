@@ -66,8 +66,6 @@ std::string LessonJson::header(const LessonHeading& heading) {
 }
 
 std::string LessonJson::record(const LessonStep& step) {
-  assert(step.ids != nullptr);  // REQUIRES: the step carries the lesson's ids
-  ids_ = step.ids;
   std::string removed;
   for (const int id : step.removed_ids)
     removed += (removed.empty() ? "" : ",") + std::to_string(id);
@@ -87,31 +85,31 @@ std::string LessonJson::record(const LessonStep& step) {
     pass_ = step.pass;
     repairs_ = 0;
   }
-  if (step.unbalanced != nullptr) {
+  if (step.unbalanced.named) {
     key(&out, "unbalanced");
     out += '{';
-    field(&out, "node", ids_->of(step.unbalanced));
-    field(&out, "value", step.unbalanced->data);
+    field(&out, "node", step.unbalanced.id);
+    field(&out, "value", step.unbalanced.value);
     field(&out, "balance", step.balance);
     field(&out, "case", std::string(case_letters(step.rotation_case)));
     // An operation may repair several nodes on its way up, each its own record.
     field(&out, "repair", ++repairs_);
     out += '}';
   }
-  if (step.pivot != nullptr) {
+  if (step.pivot.named) {
     key(&out, "rotation");
     out += '{';
     field(&out, "direction", std::string(step.rotated_left ? "left" : "right"));
-    field(&out, "pivot", ids_->of(step.pivot));
-    field(&out, "raised", ids_->of(step.raised));
+    field(&out, "pivot", step.pivot.id);
+    field(&out, "raised", step.raised.id);
     out += '}';
   }
   if (!step.took_value.empty()) {
     key(&out, "took_successor_value");
     out += '[';
-    for (const node* n : step.took_value) {
+    for (const NodeFact& n : step.took_value) {
       if (out.back() != '[') out += ',';
-      out += std::to_string(ids_->of(n));
+      out += std::to_string(n.id);
     }
     out += ']';
   }
@@ -121,8 +119,8 @@ std::string LessonJson::record(const LessonStep& step) {
   }
   if (step.kind == StepKind::search) {
     key(&out, "found");
-    out += step.found != nullptr ? "true" : "false";
-    if (step.found != nullptr) field(&out, "found_node", ids_->of(step.found));
+    out += step.found.named ? "true" : "false";
+    if (step.found.named) field(&out, "found_node", step.found.id);
   }
   if (!step.drawn) {
     out += '}';

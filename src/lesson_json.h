@@ -35,9 +35,8 @@ class LessonJson {
       "{\"stopped\":\"no memory is left for the trace; the dialogue goes on\"}\n";
 
  private:
-  NodeIds* ids_ = nullptr;  // the step's, while its record is made
-  int pass_ = 0;            // the pass of the records so far
-  int repairs_ = 0;         // the nodes out of balance it repaired so far
+  int pass_ = 0;     // the pass of the records so far
+  int repairs_ = 0;  // the nodes out of balance it repaired so far
 };
 
 #endif  // LESSON_JSON_H_

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "menu_choice.h"
-#include "node_ids.h"
 #include "step_tree.h"
 #include "tree_events.h"
 
@@ -55,6 +54,14 @@ enum class StepKind {
 // Returns the kind's name in the JSON lines: "path", "unbalanced", ...
 const char* step_kind_name(StepKind kind);
 
+// A node the step's facts name, as a value: the lesson's id of the node
+// (see node_ids.h) and the value it holds at the step.
+struct NodeFact {
+  bool named = false;  // the step names a node here
+  int id = 0;          // 0 in a step announced as coming without a tree of its own
+  int32_t value = 0;
+};
+
 struct LessonStep {
   int number = 0;         // 1 for the first picture of the run
   int pass = 0;           // the menu pass it belongs to, 1 for the first
@@ -75,36 +82,32 @@ struct LessonStep {
   size_t node_count = 0;
 
   // The facts, where the step has them.
-  const node* unbalanced = nullptr;  // unbalanced: the node, its factor and its repair
+  NodeFact unbalanced;  // unbalanced: the node, its factor and its repair
   int32_t balance = 0;
   RotationCase rotation_case = RotationCase::left_left;
-  const node* pivot = nullptr;  // rotation: the node turned, and the one now above it
-  const node* raised = nullptr;
+  NodeFact pivot;  // rotation: the node turned, and the one now above it
+  NodeFact raised;
   bool rotated_left = false;
   // For a step announced as coming (see LessonView::coming()): the heavy
   // child of the node out of balance, and where the new value went at it
   // after an insertion or its balance factor after a deletion; the nodes
   // above at +2 or -2 too; the successor whose value a node takes, and that
   // node's name as the narration gives it.
-  const node* heavy_child = nullptr;
+  NodeFact heavy_child;
   bool after_insertion = false;
   bool went_left = false;
   int32_t child_balance = 0;
-  std::vector<const node*> also_unbalanced;
-  const node* successor = nullptr;
+  std::vector<NodeFact> also_unbalanced;
+  NodeFact successor;
   std::string taker_name;
-  std::vector<const node*> took_value;  // nodes that took a successor's value
-  // Nodes gone since the step before: the trace forgets their ids into
-  // `removed_ids` below; no view reads the pointers, which lead nowhere.
-  std::vector<const node*> removed;
+  std::vector<NodeFact> took_value;  // nodes that took a successor's value
   // A search's step (a search, or a deletion that found nothing): the node
-  // holding the value sought, or nullptr when none does.
-  const node* found = nullptr;
+  // holding the value sought; not named when none does.
+  NodeFact found;
   // The teacher's note for the step (see lesson_notes.h), or "".
   std::string note;
-  // The lesson's ids of its nodes (every step carries them), and the ids of
-  // the nodes in `removed`, which are never given again.
-  NodeIds* ids = nullptr;
+  // The ids of the nodes gone since the step before, which are never given
+  // again.
   std::vector<int> removed_ids;
 };
 

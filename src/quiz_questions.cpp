@@ -20,10 +20,10 @@ bool names_values(const std::string& answer) {
 }
 
 // Returns "5", "5 and 10", "5, 10 and 20".
-std::string values_listed(const std::vector<const node*>& nodes) {
+std::string values_listed(const std::vector<NodeFact>& nodes) {
   std::string text;
   for (size_t i = 0; i < nodes.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == nodes.size() ? " and " : ", ") + std::to_string(nodes[i]->data);
+    text += (i == 0 ? "" : i + 1 == nodes.size() ? " and " : ", ") + std::to_string(nodes[i].value);
   }
   return text;
 }
@@ -98,22 +98,22 @@ bool balance_question(const LessonStep& step, Question* q) {
     pending.push_back(n.left);
     pending.push_back(n.right);
   }
-  const node* const lowest = step.unbalanced;
-  if (lowest == nullptr) {
+  const NodeFact& lowest = step.unbalanced;
+  if (!lowest.named) {
     q->none_is_right = true;
     q->right_answer = "none";
     q->why = "every balance factor is -1, 0 or +1";
     return true;
   }
   // Any node at +2 or -2 is a right answer; the repair starts at the lowest.
-  const std::vector<const node*>& above = step.also_unbalanced;
-  const std::string low = std::to_string(lowest->data);
-  q->right_values.push_back(lowest->data);
+  const std::vector<NodeFact>& above = step.also_unbalanced;
+  const std::string low = std::to_string(lowest.value);
+  q->right_values.push_back(lowest.value);
   q->notes.emplace_back();
-  for (const node* n : above) {
-    if (n->data == lowest->data) continue;  // the same answer as the lowest
-    const std::string v = std::to_string(n->data);
-    q->right_values.push_back(n->data);
+  for (const NodeFact& n : above) {
+    if (n.value == lowest.value) continue;  // the same answer as the lowest
+    const std::string v = std::to_string(n.value);
+    q->right_values.push_back(n.value);
     std::string note = v;
     note += " is out of balance; the repair starts at the lowest node out of balance, ";
     note += low;
@@ -123,7 +123,7 @@ bool balance_question(const LessonStep& step, Question* q) {
     q->notes.push_back(std::move(note));
   }
   // Its subtrees' heights, as the step's tree measured them.
-  const int at = tree.place_of(step.ids->of(lowest));
+  const int at = tree.place_of(lowest.id);
   const int32_t left = at < 0 ? 0 : tree.levels_at(tree.nodes[static_cast<size_t>(at)].left);
   const int32_t right = at < 0 ? 0 : tree.levels_at(tree.nodes[static_cast<size_t>(at)].right);
   q->why = low + " is at " + signed_text(left - right) + ": its " +
@@ -142,7 +142,7 @@ bool balance_question(const LessonStep& step, Question* q) {
 Question case_question(const LessonStep& step) {
   Question q;
   q.kind = QuestionKind::rotation_case;
-  const std::string at = std::to_string(step.unbalanced->data);
+  const std::string at = std::to_string(step.unbalanced.value);
   q.prompt = "? which case is the repair at " + at + " (LL, LR, RR or RL): ";
   q.hint = "(type LL, LR, RR or RL)";
   q.topic = "which case is the repair at " + at;
@@ -150,8 +150,8 @@ Question case_question(const LessonStep& step) {
   // The case is the tree's own choice; the reason is told from its facts.
   q.right_case = case_letters(step.rotation_case);
   q.right_answer = q.right_case;
-  const std::string n = std::to_string(step.unbalanced->data);
-  const std::string child = std::to_string(step.heavy_child->data);
+  const std::string n = std::to_string(step.unbalanced.value);
+  const std::string child = std::to_string(step.heavy_child.value);
   const char* side = heavy_left ? "left" : "right";
   if (step.after_insertion) {
     q.why = n + " leans " + side + ", and " + std::to_string(step.value) + " went " +
@@ -172,8 +172,8 @@ Question successor_question(const LessonStep& step) {
   q.prompt = "? which value takes the place of " + step.taker_name + ", its in-order successor: ";
   q.hint = "(type one value: the number it holds)";
   q.topic = "which value takes the place of " + step.taker_name;
-  const int32_t s = step.successor->data;
-  const int32_t own = step.took_value.front()->data;
+  const int32_t s = step.successor.value;
+  const int32_t own = step.took_value.front().value;
   const std::string n = std::to_string(own);
   q.right_values = {s};
   q.notes = {""};
@@ -223,7 +223,7 @@ std::vector<Question> questions_for(const LessonStep& step, QuestionPace* pace) 
   Question q;
   if (step.kind == StepKind::traversal) {
     if (traversal_question(step, &q)) asked.push_back(std::move(q));
-  } else if (step.successor != nullptr) {
+  } else if (step.successor.named) {
     asked.push_back(successor_question(step));
   } else {
     if (!pace->balance_asked && balance_question(step, &q)) {
@@ -234,7 +234,7 @@ std::vector<Question> questions_for(const LessonStep& step, QuestionPace* pace) 
         asked.push_back(std::move(q));
       }
     }
-    if (step.unbalanced != nullptr) asked.push_back(case_question(step));
+    if (step.unbalanced.named) asked.push_back(case_question(step));
   }
   for (Question& question : asked) question.step = step.number;
   return asked;

@@ -237,7 +237,7 @@ void Trace::begin_pass(const MenuPass& pass, const node* root) {
   top_ = root;
   fresh_.clear();
   ++passes_;
-  facts_ = LessonStep();
+  facts_ = Pending();
   value_ = pass.value_read ? pass.value : 0;
   sought_ = nullptr;
   successor_ = nullptr;
@@ -337,7 +337,7 @@ void Trace::narrate_visits() {
     Picture plain;
     plain.root = top_;
     plain.visits = visits_;
-    announce(coming_step(StepKind::traversal), &plain);
+    announce(coming_step(StepKind::traversal), &plain, ComingNodes());
   }
   // What the dialogue prints, said after a question on it is asked.
   if (!visits_.empty() && visits_.size() <= kMaxListedVisits) {
@@ -399,10 +399,11 @@ void Trace::narrate_successor_copied(const TreeEvent& e) {
     Picture now = tree_now();
     now.sought = e.subject;
     LessonStep coming = coming_step(StepKind::removal);
-    coming.successor = e.other;
-    coming.took_value = {e.subject};
     coming.taker_name = name(e.subject);
-    announce(std::move(coming), took_value_ != nullptr ? &now : nullptr);
+    ComingNodes nodes;
+    nodes.successor = e.other;
+    nodes.took_value = {e.subject};
+    announce(std::move(coming), took_value_ != nullptr ? &now : nullptr, nodes);
   }
   const std::string who = reached_after_copy(e);
   if (e.other->data != e.subject->data) {  // an equal successor changes nothing here
@@ -483,13 +484,26 @@ Trace::Shown Trace::shown_now(const node* replaced, const node* replacement) {
 void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
   ++pictures_;
   // The step, as every view is given it.
-  LessonStep step = std::move(facts_);
-  facts_ = LessonStep();
+  const Pending facts = std::move(facts_);
+  facts_ = Pending();
+  LessonStep step;
   step.number = pictures_;
   fill_from_pass(kind, &step);
-  step.removed_ids = ids_.forget(step.removed);
+  step.removed_ids = ids_.forget(facts.removed);
+  // The facts' nodes by their ids: those of a drawn step are in its tree; a
+  // tree too large to draw names them by id only for a view that follows
+  // ids through it. Asked in this order, so that a node met first here gets
+  // its id in the same order whatever the views.
+  const bool with_ids = shown.measured || needs_.lasting_ids;
+  step.unbalanced = fact(facts.unbalanced, with_ids);
+  step.balance = facts.balance;
+  step.rotation_case = facts.rotation_case;
+  step.pivot = fact(facts.pivot, with_ids);
+  step.raised = fact(facts.raised, with_ids);
+  step.rotated_left = facts.rotated_left;
+  for (const node* n : facts.took_value) step.took_value.push_back(fact(n, with_ids));
   step.what = what;
-  if (step.kind == StepKind::search) step.found = sought_;
+  if (step.kind == StepKind::search) step.found = fact(sought_, with_ids);
   step.summary = size_summary(node_count_, stored_levels(shown.picture.root));
   const std::string name = "step " + std::to_string(pictures_);
   step.caption = {name + (operation_.empty() ? "" : ": " + operation_)};
@@ -571,7 +585,7 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     top_ = root;
     if (wants_coming()) {  // nothing came out of balance
       const Picture now = tree_now();
-      announce(coming_step(final_kind()), &now);
+      announce(coming_step(final_kind()), &now, ComingNodes());
     }
     picture.fresh = fresh_;
     picture.rotated = rotated_;
@@ -592,7 +606,6 @@ void Trace::end_pass(const MenuPass& pass, const node* root) {
     LessonStep words;
     words.kind = StepKind::words;
     words.pass = passes_;
-    words.ids = &ids_;
     words.narration = std::move(caption_);
     caption_.clear();
     if (notes_ != nullptr) words.note = notes_->take(passes_, 0);
@@ -651,7 +664,6 @@ void Trace::fill_from_pass(StepKind kind, LessonStep* step) {
   step->value = value_;
   step->kind = kind;
   step->node_count = node_count_;
-  step->ids = &ids_;
 }
 
 LessonStep Trace::coming_step(StepKind kind) {
@@ -669,7 +681,16 @@ Picture Trace::tree_now() const {
   return now;
 }
 
-void Trace::announce(LessonStep step, const Picture* picture) {
+NodeFact Trace::fact(const node* n, bool with_id) {
+  NodeFact named;
+  if (n == nullptr) return named;
+  named.named = true;
+  named.id = with_id ? ids_.of(n) : 0;
+  named.value = n->data;
+  return named;
+}
+
+void Trace::announce(LessonStep step, const Picture* picture, const ComingNodes& nodes) {
   if (picture != nullptr && node_count_ <= kMaxDrawnNodes) {
     // Its nodes keep the numbers of equal values the slides give them.
     Picture numbered = *picture;
@@ -677,6 +698,14 @@ void Trace::announce(LessonStep step, const Picture* picture) {
     step.tree = step_tree_of(numbered, &ids_);
     step.drawn = true;
   }
+  // Named by id where the step has a tree to name them in.
+  step.unbalanced = fact(nodes.unbalanced, step.drawn);
+  step.heavy_child = fact(nodes.heavy_child, step.drawn);
+  for (const node* n : nodes.also_unbalanced) {
+    step.also_unbalanced.push_back(fact(n, step.drawn));
+  }
+  step.successor = fact(nodes.successor, step.drawn);
+  for (const node* n : nodes.took_value) step.took_value.push_back(fact(n, step.drawn));
   for (LessonView* view : views_) {
     if (view->wants_coming()) view->coming(step);
   }
@@ -689,16 +718,17 @@ void Trace::note_imbalance(const TreeEvent& e, const std::vector<const node*>& a
   if (!wants_coming()) return;
   const Picture now = tree_now();
   LessonStep coming = coming_step(StepKind::unbalanced);
-  coming.unbalanced = e.subject;
   coming.balance = e.balance;
   coming.rotation_case = e.rotation_case;
-  coming.heavy_child = e.other;
   coming.after_insertion = e.kind == TreeEvent::Kind::insert_imbalance;
   coming.went_left = e.went_left;
   coming.child_balance = e.child_balance;
   coming.value = e.value;
-  coming.also_unbalanced = above;
-  announce(std::move(coming), &now);
+  ComingNodes nodes;
+  nodes.unbalanced = e.subject;
+  nodes.heavy_child = e.other;
+  nodes.also_unbalanced = above;
+  announce(std::move(coming), &now, nodes);
 }
 
 void Trace::show(const LessonStep& step) {

@@ -157,9 +157,31 @@ class Trace {
   LessonStep coming_step(StepKind kind);
   // Returns the tree as it stands, with the pass's fresh nodes and path.
   Picture tree_now() const;
+  // The facts of the step under way, as the tree's events tell them.
+  struct Pending {
+    const node* unbalanced = nullptr;
+    int32_t balance = 0;
+    RotationCase rotation_case = RotationCase::left_left;
+    const node* pivot = nullptr;
+    const node* raised = nullptr;
+    bool rotated_left = false;
+    std::vector<const node*> took_value;
+    std::vector<const node*> removed;  // gone since the step before: their ids are forgotten
+  };
+  // The nodes a step announced as coming names.
+  struct ComingNodes {
+    const node* unbalanced = nullptr;
+    const node* heavy_child = nullptr;
+    std::vector<const node*> also_unbalanced;
+    const node* successor = nullptr;
+    std::vector<const node*> took_value;
+  };
+  // Returns `n` as a step's fact, not named for nullptr; with its id when
+  // `with_id`.
+  NodeFact fact(const node* n, bool with_id);
   // Tells the views that want it of `step`, which is coming, with `*picture`
-  // as its tree when given.
-  void announce(LessonStep step, const Picture* picture);
+  // as its tree when given, and `nodes` as its facts.
+  void announce(LessonStep step, const Picture* picture, const ComingNodes& nodes);
   // Takes the node out of balance of `imbalance` as the step's fact, and
   // announces it with its repair and `above`, the nodes above it out of
   // balance too.
@@ -236,7 +258,7 @@ class Trace {
   std::vector<const node*> told_unbalanced_;  // nodes at +2 or -2 already told of
   MenuChoice choice_ = MenuChoice::none;
   int32_t value_ = 0;                // the pass's value, for a choice that takes one
-  LessonStep facts_;                 // the facts of the step under way
+  Pending facts_;                    // the facts of the step under way
   std::vector<const node*> visits_;  // a traversal's, in its order
   std::string operation_;            // "insert 30", "search 5", "inorder", ...
   std::vector<const node*> path_;

@@ -32,13 +32,19 @@ LessonStep insertion_step(const Picture& picture, int number) {
   step.number = number;
   step.choice = MenuChoice::insert;
   step.kind = StepKind::path;
-  // The lesson's ids for the whole test run: a step carries a pointer to them.
-  static NodeIds ids;
-  step.ids = &ids;
+  NodeIds ids;
   step.tree = step_tree_of(picture, &ids);
   step.drawn = true;
   step.node_count = 3;
   return step;
+}
+
+// Returns the node of `step`'s tree holding `value` as the step's facts name it.
+NodeFact fact_in(const LessonStep& step, int32_t value) {
+  for (const StepNode& n : step.tree.nodes) {
+    if (n.value == value) return {true, n.id, value};
+  }
+  return {};
 }
 
 TEST(QuizQuestions, TheCaseQuestionNamesItsNodeAndJudgesTheCaseThere) {
@@ -46,8 +52,8 @@ TEST(QuizQuestions, TheCaseQuestionNamesItsNodeAndJudgesTheCaseThere) {
   Picture picture;
   picture.root = tree.root;
   LessonStep step = insertion_step(picture, 4);
-  step.unbalanced = tree.root;
-  step.heavy_child = tree.root->left;
+  step.unbalanced = fact_in(step, 30);
+  step.heavy_child = fact_in(step, 20);
   step.balance = 2;
   step.rotation_case = RotationCase::left_right;
   step.after_insertion = true;
@@ -74,8 +80,8 @@ TEST(QuizQuestions, NoHintNamesAValue) {
   traversal.choice = MenuChoice::inorder;
   LessonStep successor = balance;
   successor.choice = MenuChoice::remove;
-  successor.successor = tree.root->right;
-  successor.took_value = {tree.root};
+  successor.successor = fact_in(successor, 3);
+  successor.took_value = {fact_in(successor, 2)};
   successor.taker_name = "2";
   for (const LessonStep* step : {&balance, &traversal, &successor}) {
     QuestionPace pace;
@@ -93,8 +99,8 @@ TEST(QuizQuestions, NeverTwoNoneAnswersInARowUnlessAllAreAsked) {
   picture.root = tree.root;
   const LessonStep in_balance = insertion_step(picture, 1);
   LessonStep out_of_balance = in_balance;
-  out_of_balance.unbalanced = tree.root;
-  out_of_balance.heavy_child = tree.root->left;
+  out_of_balance.unbalanced = fact_in(out_of_balance, 2);
+  out_of_balance.heavy_child = fact_in(out_of_balance, 1);
   out_of_balance.balance = 2;
   // Passes in a row: which of them are asked the node out of balance.
   const std::vector<const LessonStep*> passes = {&in_balance,     &in_balance, &in_balance,

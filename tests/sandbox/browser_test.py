@@ -512,6 +512,10 @@ def main():
                                          ".map(e => [...e.querySelectorAll('kbd')].map(k => k.textContent)"
                                          ".join(' '))")
                 check(bad in panel, f"seed {seed}: the dialogue panel shows {bad!r} as typed ({panel[-3:]})")
+                read_as = browser.evaluate("[...document.querySelectorAll('#exchanges .exchange .unread')]"
+                                           ".map(e => e.textContent)")
+                check(bad == "9" or any(r in ("(not a number)", "(out of range)") for r in read_as),
+                      f"seed {seed}: beside it, how the program read it ({read_as})")
 
         # An answer that ends the program's dialogue ends the run there; the
         # sandbox goes on from the tree as it stands.

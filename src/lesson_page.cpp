@@ -4,12 +4,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
 
+#include "ending_signals.h"
 #include "quiet_signals.h"
+#include "record_packer.h"
 #include "sandbox_page.h"
 #include "shell_quote.h"
 
@@ -25,13 +28,16 @@ constexpr char kRecordsEnd[] = "</script>\n";
 constexpr char kEnd[] = "</main>\n</body>\n</html>\n";
 
 // Writes `text` whole at `offset` of `fd`; a failure's signal is taken off
-// by `quiet`.
-bool pwrite_whole(int fd, std::string_view text, off_t offset, QuietWriteSignals* quiet) {
+// by `quiet`, and its error left in `*error` when one is given.
+bool pwrite_whole(int fd, std::string_view text, off_t offset, QuietWriteSignals* quiet,
+                  int* error = nullptr) {
   while (!text.empty()) {
     const ssize_t n = pwrite(fd, text.data(), text.size(), offset);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      quiet->discard(n < 0 ? errno : ENOSPC);
+      const int failed = n < 0 ? errno : ENOSPC;
+      if (error != nullptr) *error = failed;
+      quiet->discard(failed);
       return false;
     }
     text.remove_prefix(static_cast<size_t>(n));
@@ -39,6 +45,34 @@ bool pwrite_whole(int fd, std::string_view text, off_t offset, QuietWriteSignals
   }
   return true;
 }
+
+// Holds off, for its lifetime, the signals that would put the page in place
+// as it is (replacing_file.h): never while a packed run is half written over
+// the records it packs. SIGPIPE and SIGXFSZ are QuietWriteSignals', and the
+// signals of a fault are never held.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for_each_ending_signal([&](int s) {
+      if (s != SIGPIPE && s != SIGXFSZ && s != SIGSEGV && s != SIGBUS && s != SIGFPE &&
+          s != SIGILL && s != SIGTRAP && s != SIGABRT && s != SIGSYS) {
+        sigaddset(&held, s);
+      }
+    });
+    held_ = sigprocmask(SIG_BLOCK, &held, &previous_) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (held_) sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool held_ = false;
+};
 
 }  // namespace
 
@@ -81,6 +115,7 @@ std::string LessonPage::open(const std::string& path) {
   } else {
     size_ = static_cast<off_t>(size);
     slide_ends_.push_back({0, size_});
+    start_run();
   }
   return "";
 }
@@ -116,6 +151,63 @@ bool LessonPage::add(const std::string& part, bool is_slide) noexcept {
     failure_said_ = true;  // by the caller
     return false;
   }
+  if (run_size() < packed_run_) return true;
+  if (pack_run()) return true;
+  failure_said_ = true;  // by the caller
+  return false;
+}
+
+void LessonPage::start_run() noexcept {
+  run_start_ = size_;
+  run_slides_ = slides_;
+}
+
+bool LessonPage::pack_run() noexcept {
+  if (run_size() == 0) return true;
+  const int fd = file_.fd();
+  std::string line;
+  try {
+    std::string run(run_size(), '\0');
+    size_t got = 0;
+    while (got < run.size()) {
+      const ssize_t n = pread(fd, run.data() + got, run.size() - got, run_start_ + off_t(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    // Unread (a file that cannot be read back) or not made smaller, the
+    // records stay as they are.
+    if (got < run.size() || !pack_records(run, &line) || line.size() >= run.size()) {
+      start_run();
+      return true;
+    }
+  } catch (const std::bad_alloc&) {
+    start_run();  // without memory to pack them, these records stay as they are
+    return true;
+  }
+  // Going back for the ending now goes back to the run's start at least.
+  while (!slide_ends_.empty() && slide_ends_.back().size > run_start_) slide_ends_.pop_back();
+  if (slide_ends_.empty() || slide_ends_.back().size != run_start_) {
+    slide_ends_.push_back({run_slides_, run_start_});
+  }
+  const off_t end = run_start_ + static_cast<off_t>(line.size());
+  int error = 0;
+  {
+    const EndingSignalsHeld held;
+    QuietWriteSignals quiet;
+    if (pwrite_whole(fd, line, run_start_, &quiet, &error) &&
+        (ftruncate(fd, end) != 0 || lseek(fd, end, SEEK_SET) != end)) {
+      error = errno;
+    }
+  }
+  if (error != 0) {
+    stop_early(error);
+    return false;
+  }
+  size_ = end;
+  slide_ends_.push_back({slides_, size_});
+  packed_any_ = true;
+  start_run();
   return true;
 }
 
@@ -161,6 +253,8 @@ void LessonPage::stop_early(int error) noexcept {
 
 std::string LessonPage::finish() noexcept {
   if (file_.fd() < 0) return "";
+  // The last records are packed too, unless the page's records are short.
+  if (!finished_ && working() && (packed_any_ || run_size() >= packed_run_ / 4)) pack_run();
   if (!finished_) {
     finished_ = true;
     stream_.write(kRecordsEnd);

@@ -9,6 +9,13 @@
 // page's name when the lesson ends (see replacing_file.h). A write that fails
 // stops the page, never the dialogue: the slide it cut is dropped, and the
 // page ends there with a notice that it stops early, its legend and its end.
+//
+// Records are written as they come, one line each; once those since the last
+// packed run reach a size, they are read back, packed (record_packer.h) into
+// one line and written in their place, and so are the last ones at the end,
+// past a smaller size: a short lesson's page holds its records as they are,
+// a long one's in packed runs, which the script unpacks. The page keeps no
+// memory for it between runs; without memory for a run, it stays as it is.
 #ifndef LESSON_PAGE_H_
 #define LESSON_PAGE_H_
 
@@ -25,7 +32,9 @@
 
 class LessonPage : public PageRecordSink {
  public:
-  LessonPage() = default;
+  // Records are packed in runs of `packed_run` bytes or more (SIZE_MAX: never).
+  static constexpr size_t kPackedRun = size_t{256} * 1024;
+  explicit LessonPage(size_t packed_run = kPackedRun) : packed_run_(packed_run) {}
   ~LessonPage() override;
   LessonPage(const LessonPage&) = delete;
   LessonPage& operator=(const LessonPage&) = delete;
@@ -67,6 +76,12 @@ class LessonPage : public PageRecordSink {
  private:
   // Writes `part` (a slide when `is_slide`) after the last whole one.
   bool add(const std::string& part, bool is_slide) noexcept;
+  // Writes the records since the last packed run packed in their place, when
+  // that makes them smaller; false when a write failed (the page then stopped).
+  bool pack_run() noexcept;
+  size_t run_size() const { return static_cast<size_t>(size_ - run_start_); }
+  // Leaves the records written so far as they are: a new run starts here.
+  void start_run() noexcept;
 
   ReplacingFile file_;
   std::string shown_;  // the page's name, quoted for a diagnostic
@@ -84,6 +99,11 @@ class LessonPage : public PageRecordSink {
   };
   std::vector<SlideEnd> slide_ends_;  // not a deque, which takes memory as it is made
   off_t size_ = 0;
+  // The records since the last packed run, written from `run_start_`.
+  size_t packed_run_;
+  off_t run_start_ = 0;
+  int run_slides_ = 0;  // the slides before the run
+  bool packed_any_ = false;
 };
 
 #endif  // LESSON_PAGE_H_

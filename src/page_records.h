@@ -23,6 +23,9 @@
 //              is typed as it was typed ("1 99999999999"), with "u" saying how
 //              it read ("out of range", "not a number") after "typed".
 // Strings are escaped so that no "<" ends the script element they are in.
+// The page holds these lines as they are, or, a long lesson's, in packed
+// runs: each run of lines one line of base64 of zlib's deflate
+// (lesson_page.h, record_packer.h), which the page's script unpacks.
 #ifndef PAGE_RECORDS_H_
 #define PAGE_RECORDS_H_
 

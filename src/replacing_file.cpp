@@ -129,8 +129,9 @@ std::string ReplacingFile::open(const std::string& path, const std::string& what
   for (int attempt = 0; fd_ < 0; ++attempt) {
     temporary_ = directory + (slash == std::string::npos ? "/" : "") + ".avl-" +
                  std::to_string(getpid()) + "-" + std::to_string(attempt) + ".part";
+    // Read too: the page reads back the records it packs.
     fd_ = above_standard_streams(
-        ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd_ < 0 && (errno != EEXIST || attempt == 99)) return cannot + std::strerror(errno);
   }
   path_ = path;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "packed_records.h"
 #include "run_program.h"
 #include "sanitizer_build.h"
 #include "scratch_directory.h"
@@ -180,7 +181,7 @@ TEST(LessonViews, TheTextTraceAndThePageDraw2000ValuesAndSumUp2001) {
   EXPECT_EQ(after.find("tree: "), std::string::npos);
   EXPECT_NE(after.find("2000:2000["), std::string::npos);  // the 2,000th value visited
   // The page: trees on the slides up to 2,000 values, the summary at 2,001.
-  const std::string html = read_file(page);
+  const std::string html = unpacked_page(read_file(page));
   const auto slide_of = [&](const std::string& operation) {
     const size_t at = html.rfind("\"o\":\"" + operation + "\"");
     if (at == std::string::npos) return std::string();

@@ -147,7 +147,10 @@ def open_page(browser, path, width, height, fragment=""):
     browser.call("Page.navigate", {"url": "file://" + path + fragment})
     browser.wait_for("Page.loadEventFired")
     deadline = time.time() + 20
-    while not browser.evaluate(f"location.pathname === {json.dumps(path)} && document.readyState === 'complete'"):
+    # A long lesson's records are unpacked after the load: the player has
+    # started once its first slide is drawn.
+    while not browser.evaluate(f"location.pathname === {json.dumps(path)} && document.readyState === 'complete'"
+                               " && performance.getEntriesByName('lesson-shown').length > 0"):
         if time.time() > deadline:
             raise RuntimeError(f"{path} did not open")
         time.sleep(0.02)
@@ -716,21 +719,45 @@ def check_large_lessons(browser, avl, work, check):
     page = os.path.join(work, "long2000.html")
     with open(lesson, "rb") as f:
         subprocess.run([avl, "--html=" + page], stdin=f, capture_output=True)
-    # The sandbox's engine, which every page carries, is not the lesson's.
-    with open(page, encoding="utf-8") as f:
-        text = f.read()
-    engine = re.search(r'<script type="application/wasm;base64" id="sandbox-engine">[^<]*</script>', text)
-    size = os.path.getsize(page) - (len(engine.group(0)) if engine else 0)
-    loads = []
+    # Its records come packed: the page, the sandbox's engine included,
+    # weighs at most 2 MB; the time to its first slide drawn is printed (how
+    # fast it opens is bench/README.md's, from bench/page_load.py).
+    size = os.path.getsize(page)
+    check(size <= 2_000_000, f"a 2,000-operation lesson's page weighs at most 2 MB ({size})")
+    check(any(line and not line.startswith("{") for line in records_of(page)),
+          "a 2,000-operation lesson's records are packed")
+    shown = []
     for _ in range(3):
         open_page(browser, page, 1280, 720, "#1")
-        loads.append(json.loads(browser.evaluate(
-            "JSON.stringify(performance.getEntriesByType('navigation')[0].toJSON())"))["loadEventEnd"])
-    print(f"a 2,000-operation lesson on up to 500 values: {size} bytes, opened in {sorted(loads)} ms")
-    check(size <= 3_000_000, f"a 2,000-operation lesson weighs at most 3 MB besides the sandbox's engine ({size})")
+        shown.append(round(browser.evaluate("performance.getEntriesByName('lesson-shown')[0].startTime")))
+    print(f"a 2,000-operation lesson on up to 500 values: {size} bytes, its first slide drawn at {sorted(shown)} ms")
     open_page(browser, page, 1280, 720, "#999999")
     check(browser.evaluate("document.getElementById('slide').dataset.slide") == str(slide_count(browser)),
           "its last slide opens")
+
+    # A 10,000-operation lesson on up to 1,000 values opens, at its end too,
+    # and plays.
+    lesson = os.path.join(work, "long10000.txt")
+    subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench",
+                                                 "make_lesson.py"), "--max", "1000", "10000", lesson], check=True)
+    page = os.path.join(work, "long10000.html")
+    with open(lesson, "rb") as f:
+        subprocess.run([avl, "--html=" + page], stdin=f, capture_output=True)
+    open_page(browser, page, 1280, 720, "#999999")
+    slides = slide_count(browser)
+    last = browser.evaluate("[document.getElementById('slide').dataset.slide,"
+                            " document.querySelectorAll('#slide g.node').length]")
+    print(f"a 10,000-operation lesson: {slides} slides, {os.path.getsize(page)} bytes; its last slide {last}")
+    check(slides > 10000 and last[0] == str(slides) and last[1] > 0,
+          f"a 10,000-operation lesson's last slide opens with its tree ({slides}, {last})")
+    open_page(browser, page, 1280, 720, "#1")
+    browser.key("p", 80)
+    deadline = time.time() + 10
+    while browser.evaluate("document.getElementById('slide').dataset.slide") in ("1", "2") and time.time() < deadline:
+        time.sleep(0.1)
+    played = browser.evaluate("document.getElementById('slide').dataset.slide")
+    browser.key("p", 80)
+    check(int(played) > 2, f"a 10,000-operation lesson plays ({played})")
 
 
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "page", "node_modules", "axe-core",

@@ -8,12 +8,14 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lesson_on_terminal.h"
+#include "packed_records.h"
 #include "run_program.h"
 #include "scratch_directory.h"
 
@@ -141,7 +143,8 @@ TEST(LessonPageFile, TheDialoguesAnswerIsKeptTo600BytesAndATypedValueWhole) {
     const ProgramRun run = run_program(AVL_BINARY, lesson, where);
     ASSERT_EQ(run.status, 0);
     ASSERT_NE(run.out.find(values + "\n"), std::string::npos);  // the dialogue's own line
-    const std::string html = read_file(scratch.path + "/page.html");
+    // Past 64 KiB, the records are packed.
+    const std::string html = unpacked_page(read_file(scratch.path + "/page.html"));
     const std::string passes = std::to_string(121);
     EXPECT_NE(html.find("\n{\"x\":" + passes + ","), std::string::npos);
     EXPECT_NE(html.find("\"typed\":\"1 5\",\"op\":\"insert 5\",\"a\":\"\",\"cut\":0}"),
@@ -181,6 +184,75 @@ TEST(LessonPageFile, AnUnreadableAnswerIsOnThePageAsItWasTyped) {
     ASSERT_NE(first, std::string::npos);
     const std::string line = html.substr(first + 1, html.find('\n', first + 1) - first - 1);
     EXPECT_NE(line.find(c.exchange), std::string::npos) << line;
+  }
+}
+
+// Returns how many slides `unpacked` holds, once each and in order from 1;
+// 0 when one is missing, repeated or out of order.
+size_t slides_in_order(const std::string& unpacked) {
+  size_t n = 0;
+  for (size_t at = unpacked.find("\n{\"s\":"); at != std::string::npos;
+       at = unpacked.find("\n{\"s\":", at + 1)) {
+    if (unpacked.compare(at + 6, std::to_string(n + 1).size() + 1, std::to_string(n + 1) + ",") !=
+        0) {
+      return 0;
+    }
+    ++n;
+  }
+  return n;
+}
+
+TEST(LessonPageFile, ALongLessonsRecordsArePackedAndAFileSizeLimitStillCutsAfterAWholeSlide) {
+  // 1,500 random operations on up to 400 values: some 1 MB of records, in
+  // packed runs. Under a file-size limit the page is cut where the limit
+  // falls, before, inside or after a packed run. Catches: a page cut
+  // inside a packed line (which no browser unpacks), a slide lost or
+  // repeated where a run was packed, and the notice or standard error
+  // naming another slide than the page's last.
+  std::string lesson;
+  std::mt19937 random(5);
+  for (int i = 0; i < 1500; ++i) {
+    lesson += std::to_string(1 + random() % 3) + " " + std::to_string(random() % 400) + " y ";
+  }
+  lesson += "7\n";
+  const ProgramRun plain = run_program(AVL_BINARY, lesson);
+  const ScratchDirectory scratch;
+  Surroundings where;
+  where.args = {"--html=" + scratch.path + "/whole.html"};
+  ASSERT_EQ(run_program(AVL_BINARY, lesson, where).out, plain.out);
+  const std::string whole = read_file(scratch.path + "/whole.html");
+  EXPECT_EQ(whole.find("\n{\"s\":"), std::string::npos);  // every record packed
+  const std::string unpacked = unpacked_page(whole);
+  const size_t slides = slides_in_order(unpacked);
+  EXPECT_GT(slides, 1500u);
+  EXPECT_GT(unpacked.size() - whole.size(), 600000u);
+  EXPECT_NE(unpacked.find("{\"x\":1500,"), std::string::npos);
+  // The limits from the end of the page's head, where its records start: a
+  // run is packed once written, so the first needs room for its records
+  // as they are.
+  const std::string opening = "id=\"records\">\n";
+  const long head = static_cast<long>(whole.find(opening) + opening.size());
+  for (const long more : {30000L, 290000L, 330000L}) {
+    SCOPED_TRACE(more);
+    const std::string page = scratch.path + "/cut" + std::to_string(more) + ".html";
+    where.args = {"--html=" + page};
+    where.limits = {{RLIMIT_FSIZE, head + more}};
+    const ProgramRun run = run_program(AVL_BINARY, lesson, where);
+    EXPECT_EQ(run.out, plain.out);
+    EXPECT_EQ(run.status, plain.status);
+    const std::string html = read_file(page);
+    EXPECT_LE(html.size(), size_t(head + more));
+    ASSERT_GE(html.size(), 8u);
+    EXPECT_EQ(html.compare(html.size() - 8, 8, "</html>\n"), 0);
+    const size_t kept = slides_in_order(unpacked_page(html));
+    ASSERT_GT(kept, 0u);
+    EXPECT_LT(kept, slides);
+    // Past the room for a run of records, the page holds a packed one.
+    EXPECT_EQ(html[static_cast<size_t>(head)] != '{', more > 256 * 1024);
+    EXPECT_NE(html.find("This page stops after slide " + std::to_string(kept) + "</b>"),
+              std::string::npos);
+    EXPECT_EQ(run.err, "avl: the lesson page '" + page + "' stops after slide " +
+                           std::to_string(kept) + ": File too large; the dialogue goes on\n");
   }
 }
 

@@ -258,7 +258,26 @@ var LessonModel = (function () {
     return frames;
   };
 
-  // Reads the page's records: one JSON text a line.
+  // The page's records, one JSON text a line, as the page holds them: a line
+  // that is no JSON text is a run of lines packed (record_packer.h): zlib's
+  // deflate, in base64. Returns true when `text` holds such a line.
+  function isPacked(text) {
+    return /(^|\n)[^{\s]/.test(text);
+  }
+  // Returns a promise of `text` with each packed line unpacked, in its
+  // place, by the browser's own DecompressionStream.
+  function unpackRecords(text) {
+    return Promise.all(text.split("\n").map(function (line) {
+      if (line === "" || line.charAt(0) === "{") return line;
+      var binary = atob(line);
+      var bytes = new Uint8Array(binary.length);
+      for (var i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+      var unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream("deflate"));
+      return new Response(unpacked).text();
+    })).then(function (lines) { return lines.join("\n"); });
+  }
+
+  // Reads the page's records, unpacked: one JSON text a line.
   function readRecords(text, lesson) {
     lesson = lesson || new Lesson();
     text.split("\n").forEach(function (line) {
@@ -551,7 +570,8 @@ var LessonModel = (function () {
     return verdict;
   }
 
-  return { Lesson: Lesson, readRecords: readRecords, treeOf: treeOf, layout: layout, shapeAfter: shapeAfter, copyShape: copyShape,
+  return { Lesson: Lesson, readRecords: readRecords, isPacked: isPacked, unpackRecords: unpackRecords,
+           treeOf: treeOf, layout: layout, shapeAfter: shapeAfter, copyShape: copyShape,
            lengthened: lengthened,
            compactLayout: compactLayout, focusNode: focusNode,
            focusBox: focusBox, treeInWords: treeInWords, markOf: markOf, wordsOf: wordsOf,

@@ -4,9 +4,44 @@
 // dialogue beside it, and practise mode's questions.
 "use strict";
 
-document.addEventListener("DOMContentLoaded", function () {
+// The player starts once the records are read: at once when the page holds
+// them as they are, once unpacked when it holds packed runs of them (a long
+// lesson's). What draws on the player (the sandbox) waits for it:
+// whenLessonPageReady(f) calls f once it has started, or could not.
+var whenLessonPageReady = (function () {
+  var waiting = [], ready = false;
+  function done() {
+    ready = true;
+    waiting.splice(0).forEach(function (f) { f(); });
+  }
+  function start(text) {
+    try {
+      startPlayer(text);
+      performance.mark("lesson-shown");  // the first slide drawn: bench/page_load.py
+    } finally {
+      done();
+    }
+  }
+  document.addEventListener("DOMContentLoaded", function () {
+    var text = document.getElementById("records").textContent;
+    if (!LessonModel.isPacked(text)) {
+      start(text);
+      return;
+    }
+    LessonModel.unpackRecords(text).then(start, function (failure) {
+      document.getElementById("caption").textContent = "This browser could not unpack the " +
+        "lesson's records (" + failure.message + "): open the page in a recent browser.";
+      done();
+    });
+  });
+  return function (f) {
+    if (ready) f(); else waiting.push(f);
+  };
+})();
+
+function startPlayer(text) {
   var M = LessonModel;
-  var lesson = M.readRecords(document.getElementById("records").textContent);
+  var lesson = M.readRecords(text);
   var steps = lesson.steps;
   var total = steps.length;
   var current = 0;  // the slide shown, from 1
@@ -833,4 +868,4 @@ document.addEventListener("DOMContentLoaded", function () {
   }
   window.addEventListener("hashchange", shownFromAddress);
   shownFromAddress();
-});
+}

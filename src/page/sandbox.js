@@ -8,7 +8,7 @@
 // typed, and what it made of those it could not read is said in its words.
 "use strict";
 
-document.addEventListener("DOMContentLoaded", function () {
+whenLessonPageReady(function () {  // page.js: once the player has started
   var section = document.getElementById("sandbox");
   var carried = document.getElementById("sandbox-engine");
   if (section === null) return;

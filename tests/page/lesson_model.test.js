@@ -219,3 +219,24 @@ test("a path's shortened comparisons are written out as the trace says them", ()
     ["search -5: path -7 (-5 > -7, right) -> 3 (-5 < 3, left), not found"]);
   assert.deepStrictEqual(M.lengthened(["  node 5 is a leaf"], "delete 5"), ["  node 5 is a leaf"]);
 });
+
+test("packed runs of records are unpacked in their places, among lines as they are", async () => {
+  const zlib = require("node:zlib");
+  const pack = (text) => zlib.deflateSync(Buffer.from(text, "utf8")).toString("base64");
+  const lines = ['{"title":"x"}', '{"s":1,"o":"insert 5 \u00e9"}', '{"x":1}', '{"s":2}', '{"s":3}'];
+  const plain = lines.join("\n") + "\n";
+  assert.strictEqual(M.isPacked(plain), false);
+  assert.strictEqual(M.isPacked(""), false);
+  // Two runs, then a line as it is, as a page cut short by a signal holds them.
+  const text = pack(lines.slice(0, 2).join("\n") + "\n") + "\n" + pack(lines.slice(2, 4).join("\n") + "\n") +
+               "\n" + lines[4] + "\n";
+  assert.strictEqual(M.isPacked(text), true);
+  const unpacked = await M.unpackRecords(text);
+  assert.deepStrictEqual(unpacked.split("\n").filter((l) => l !== ""), lines);
+  const lesson = M.readRecords(unpacked);
+  assert.deepStrictEqual(lesson.steps.map((s) => s.number), [1, 2, 3]);
+  assert.strictEqual(lesson.steps[0].operation, "insert 5 \u00e9");
+  assert.strictEqual(lesson.title, "x");
+  // A line that is no packed run is refused, never read as records.
+  await assert.rejects(M.unpackRecords(pack("{}\n").slice(0, 8) + "\n"));
+});

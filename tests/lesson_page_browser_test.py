@@ -735,11 +735,12 @@ def check_large_lessons(browser, avl, work, check):
     check(browser.evaluate("document.getElementById('slide').dataset.slide") == str(slide_count(browser)),
           "its last slide opens")
 
-    # A 10,000-operation lesson on up to 1,000 values opens, at its end too,
-    # and plays.
+    # A 10,000-operation lesson opens, at its end too, and plays (on a small
+    # tree: the 1,000-value tree is the lesson above's, and 10,000
+    # operations on one take minutes under the sanitizers).
     lesson = os.path.join(work, "long10000.txt")
     subprocess.run([sys.executable, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bench",
-                                                 "make_lesson.py"), "--max", "1000", "10000", lesson], check=True)
+                                                 "make_lesson.py"), "10000", lesson], check=True)
     page = os.path.join(work, "long10000.html")
     with open(lesson, "rb") as f:
         subprocess.run([avl, "--html=" + page], stdin=f, capture_output=True)

@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "packed_records.h"
 #include "run_program.h"
 #include "scratch_directory.h"
 
@@ -31,10 +33,10 @@ size_t count_of(const std::string& text, const std::string& what) {
 }
 
 // Runs `script` with sh, $AVL naming the program, in `directory`.
-ProgramRun shell(const std::string& directory, const std::string& script) {
+ProgramRun shell(const std::string& directory, const std::string& script, int timeout_ms = 10000) {
   Surroundings where;
   where.args = {"-c", "cd \"$1\" || exit 126; AVL=\"$2\"; " + script, "sh", directory, AVL_BINARY};
-  where.timeout_ms = 10000;
+  where.timeout_ms = timeout_ms;
   return run_program("/bin/sh", "", where);
 }
 
@@ -258,6 +260,43 @@ TEST(LessonPageFile, ASignalThatEndsTheRunLeavesThePageAsFarAsItGot) {
     EXPECT_NE(html.find("\n{\"s\":2,"), std::string::npos);
     EXPECT_EQ(files_in(scratch.path), std::vector<std::string>{"page.html"});
   }
+}
+
+TEST(LessonPageFile, ASignalLeavesALongLessonsPackedPageWithEveryRecordOnce) {
+  // 800 operations (some 500 KB of records, packed in runs as they come) fed
+  // through a FIFO that stays open; once the program has answered them all
+  // and waits for more, TERM. Catches: a run packed halfway when the signal
+  // put the page in place, records of a packed run left after it too, or
+  // the last records (not yet packed) lost.
+  std::string lesson;
+  std::mt19937 random(8);
+  for (int i = 0; i < 800; ++i) {
+    lesson += std::to_string(1 + random() % 3) + " " + std::to_string(random() % 400) + " y ";
+  }
+  const ScratchDirectory scratch;
+  std::ofstream(scratch.path + "/lesson.txt") << lesson;
+  const ProgramRun run = shell(
+      scratch.path,
+      "mkfifo in; $AVL --html=page.html <in >out & exec 3>in; cat lesson.txt >&3; "
+      "n=0; until [ \"$(grep -o 'Enter Your Choice' out | wc -l)\" -gt 800 ] || [ $n -gt 1000 ]; "
+      "do sleep 0.05; n=$((n + 1)); done; kill -s TERM $!; wait $!; echo $?; rm in",
+      60000);
+  EXPECT_EQ(run.out, "143\n");
+  Surroundings where;
+  where.args = {"--html=" + scratch.path + "/whole.html"};
+  run_program(AVL_BINARY, lesson + "7\n", where);
+  const auto records = [](const std::string& html) {
+    const std::string opening = "id=\"records\">\n";
+    const size_t from = html.find(opening) + opening.size();
+    return html.substr(from, html.find("</script>", from) - from);
+  };
+  const std::string killed = read_file(scratch.path + "/page.html");
+  EXPECT_NE(killed[killed.find("id=\"records\">\n") + 14], '{');  // a packed run first
+  const std::string unpacked = records(unpacked_page(killed));
+  const std::string whole = records(unpacked_page(read_file(scratch.path + "/whole.html")));
+  EXPECT_GT(unpacked.size(), 300000u);
+  EXPECT_EQ(whole.compare(0, unpacked.size(), unpacked), 0);
+  EXPECT_NE(unpacked.find("{\"x\":800,"), std::string::npos);
 }
 
 // Runs `script` with sh in a user and mount namespace of its own (unshare

@@ -6,6 +6,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,7 +65,8 @@ inline std::string unpacked_page(const std::string& html) {
   const size_t start = html.find(opening);
   if (start == std::string::npos) return html;
   const size_t from = start + opening.size();
-  const size_t end = html.find("</script>", from);
+  // A page that a signal put in place holds no end.
+  const size_t end = std::min(html.find("</script>", from), html.size());
   std::string out = html.substr(0, from);
   for (size_t at = from; at < end;) {
     const size_t eol = html.find('\n', at);

@@ -14,6 +14,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { test } from 'node:test';
 import { WASI } from 'node:wasi';
+import { inflateSync } from 'node:zlib';
 
 import SandboxEngine from '../../src/page/sandbox_engine.js';
 import { fixedDialogues, randomDialogue } from './dialogues.mjs';
@@ -43,13 +44,20 @@ async function loadEngine() {
   };
 }
 
-// The records of the native page of `text`: its steps' and exchanges' lines.
+// The records of the native page of `text`: its steps' and exchanges' lines,
+// a long dialogue's packed runs of them (record_packer.h) unpacked.
 const scratch = mkdtempSync(join(tmpdir(), 'avl-engine-test-'));
 process.on('exit', () => rmSync(scratch, { recursive: true, force: true }));
 function nativePageRecords(text) {
   const page = join(scratch, 'page.html');
   spawnSync(avl, [`--html=${page}`], { input: text, maxBuffer: 1 << 30 });
-  return readFileSync(page, 'utf8').split('\n').filter((line) => /^\{"(s|x)":/.test(line))
+  const html = readFileSync(page, 'utf8');
+  const opening = '<script type="text/plain" id="records">\n';
+  const from = html.indexOf(opening) + opening.length;
+  return html.slice(from, html.indexOf('</script>', from)).split('\n')
+    .map((line) => (line === '' || line.startsWith('{') ? line
+      : inflateSync(Buffer.from(line, 'base64')).toString().replace(/\n$/, '')))
+    .join('\n').split('\n').filter((line) => /^\{"(s|x)":/.test(line))
     .map((line) => line + '\n').join('');
 }
 

@@ -16,7 +16,9 @@ import { test } from 'node:test';
 import { WASI } from 'node:wasi';
 import { inflateSync } from 'node:zlib';
 
+import LessonModel from '../../src/page/lesson_model.js';
 import SandboxEngine from '../../src/page/sandbox_engine.js';
+import SandboxSession from '../../src/page/sandbox_session.js';
 import { fixedDialogues, randomDialogue } from './dialogues.mjs';
 
 const avl = process.env.AVL_BINARY;
@@ -141,4 +143,43 @@ test('a long dialogue, past the console buffer', () => {
   const text = words.join(' ');
   assert.ok(text.length > 4 << 16);
   same(engine(text), text, 'a long dialogue');
+});
+
+test("a run's new slides read as the native page's own: trees, questions, their trees, exchanges", () => {
+  // Catches: the first new slide's tree, or a question's own tree, told as
+  // a change from a tree the page does not have there; questions' strings
+  // named by numbers the page cannot read; exchanges on the wrong slides.
+  const without = (q) => Object.fromEntries(Object.entries(q).filter(([k]) => k !== 't' && k !== 'f'));
+  for (let seed = 1; seed <= 80; seed += 1) {
+    const text = randomDialogue(seed);
+    const run = engine(text);
+    const native = LessonModel.readRecords(nativePageRecords(text));
+    // From the start, a few passes in, and from just before a pass whose
+    // question has a tree of its own.
+    const own = native.steps.find((s) => s.questions.some((q) => q.t));
+    for (const shown of [0, 1, 7, 20].concat(own ? [own.pass - 1] : [])) {
+      const name = `seed ${seed}, after ${shown} passes: ${JSON.stringify(text)}`;
+      const slides = SandboxSession.newSlides({ pageRecords: run.pageRecords.toString() }, shown, 1);
+      const before = native.steps.filter((s) => s.pass <= shown).length;
+      assert.equal(slides.records.length, native.steps.length - before, name);
+      // After a slide of another tree, as on a lesson's page.
+      const page = new LessonModel.Lesson();
+      page.add({ s: 1, p: 1, k: 'path', o: 'insert 999', n: [], w: 1, t: { r: 999, c: [[999, 999, 0, 1, 0, 0]] },
+                 l: 1 });
+      slides.records.forEach((record) => page.add(record));
+      for (let i = 0; i < slides.records.length; i += 1) {
+        const at = `${name}, slide ${i + 1}`;
+        assert.deepEqual(page.treeAt(i + 1), native.treeAt(before + i), `${at}: the tree`);
+        const mine = page.steps[i + 1].questions, theirs = native.steps[before + i].questions;
+        assert.deepEqual(mine.map(without), theirs.map(without), `${at}: the questions`);
+        mine.forEach((q, k) => {
+          assert.deepEqual(page.questionTree(i + 1, q), native.questionTree(before + i, theirs[k]),
+                           `${at}: question ${k}'s tree`);
+        });
+      }
+      const exchanges = native.exchanges.filter((x) => x.x > shown)
+        .map((x) => ({ ...x, from: x.from - before + 1, to: x.to - before + 1 }));
+      assert.deepEqual(slides.exchanges, exchanges, `${name}: the exchanges`);
+    }
+  }
 });

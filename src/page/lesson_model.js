@@ -1,6 +1,6 @@
 // The lesson page's pure parts, without the document: the record reader
-// that turns the page's records (or --trace=json records, as a sandbox
-// makes them) into steps with whole trees, the layout of a tree, the part of
+// that turns the page's records (its own, or the sandbox's, which its
+// engine makes alike; or --trace=json records) into steps with whole trees, the layout of a tree, the part of
 // it a slide follows, the tree in words, and the answers read as the
 // terminal's quiz reads them. The page's script draws from these; Node's
 // test runner tests them (tests/page/).

@@ -88,12 +88,20 @@ int StepTree::place_of(int id) const {
   return -1;
 }
 
+void measure_step_tree(const Picture& picture, NodeIds* ids, StepTree* tree,
+                       std::vector<const node*>* shown) {
+  tree->nodes.clear();
+  tree->levels = 0;
+  tree->hide_balance = picture.hide_balance;
+  if (shown != nullptr) shown->clear();
+  if (picture.root == nullptr) return;
+  Collector(picture, ids, shown).collect(tree);
+}
+
 StepTree unnumbered_step_tree_of(const Picture& picture, NodeIds* ids,
                                  std::vector<const node*>* shown) {
   StepTree tree;
-  tree.hide_balance = picture.hide_balance;
-  if (picture.root == nullptr) return tree;
-  Collector(picture, ids, shown).collect(&tree);
+  measure_step_tree(picture, ids, &tree, shown);
   return tree;
 }
 

@@ -69,6 +69,12 @@ StepTree step_tree_of(const Picture& picture, NodeIds* ids);
 StepTree unnumbered_step_tree_of(const Picture& picture, NodeIds* ids,
                                  std::vector<const node*>* shown);
 
+// Makes `*tree` the tree `picture` shows, as unnumbered_step_tree_of()
+// does, and `*shown` its live nodes, in the room they already hold: a trace
+// that draws every step keeps its heap still.
+void measure_step_tree(const Picture& picture, NodeIds* ids, StepTree* tree,
+                       std::vector<const node*>* shown);
+
 // Numbers the nodes of `*tree` that share their value: each by `*lasting`
 // where it has the node, the others after the largest number of their
 // value, in pre-order (each from 1 without `lasting`). `shown` holds the

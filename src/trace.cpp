@@ -114,7 +114,11 @@ bool Trace::give_back_memory(void* self) noexcept {
     Trace& t = *static_cast<Trace*>(self);
     const size_t held = t.operation_.capacity() + t.caption_.capacity() + t.path_.capacity() +
                         t.rotated_.capacity();
-    if (t.stream_ != nullptr) gave_back = t.stream_->give_back();
+    // The room kept for the next step's tree goes first: it is only kept.
+    gave_back = t.spare_tree_.capacity() + t.spare_shown_.capacity() > 0;
+    std::vector<StepNode>().swap(t.spare_tree_);
+    std::vector<const node*>().swap(t.spare_shown_);
+    if (t.stream_ != nullptr) gave_back = t.stream_->give_back() || gave_back;
     // Copied anew, each lands low in the heap, so that its old place can go
     // back with the free top of the heap. Where memory runs out, each keeps
     // what it held; what was copied anew stays so.
@@ -140,6 +144,8 @@ void Trace::out_of_memory() noexcept {
   std::vector<const node*>().swap(rotated_);
   std::vector<const node*>().swap(path_);
   std::vector<std::string>().swap(caption_);
+  std::vector<StepNode>().swap(spare_tree_);
+  std::vector<const node*>().swap(spare_shown_);
   for (LessonView* view : views_) view->out_of_memory();
   if (!files_only_) {
     stream_->say_out_of_memory(kOutOfMemory);
@@ -458,7 +464,10 @@ Trace::Shown Trace::shown_of(Picture picture) {
   Shown shown;
   picture.path = path_;
   if (node_count_ <= kMaxDrawnNodes) {
-    shown.tree = unnumbered_step_tree_of(picture, &ids_, &shown.nodes);
+    // In the room the last step's tree left (see draw()).
+    shown.tree.nodes.swap(spare_tree_);
+    shown.nodes.swap(spare_shown_);
+    measure_step_tree(picture, &ids_, &shown.tree, &shown.nodes);
     shown.measured = true;
     for (size_t i = 0; i < shown.tree.nodes.size(); ++i) {
       if (shown.tree.nodes[i].has(StepNode::kUnbalanced)) {
@@ -534,6 +543,9 @@ void Trace::draw(Shown shown, StepKind kind, const std::string& what) {
   step.tree = std::move(shown.tree);
   step.drawn = true;
   show(step);
+  // The room is kept for the next step's tree.
+  spare_tree_.swap(step.tree.nodes);
+  spare_shown_.swap(shown.nodes);
 }
 
 bool Trace::draw_now(const node* replaced, const node* replacement, StepKind kind,

@@ -231,6 +231,10 @@ class Trace {
   std::unique_ptr<StreamView, DestroyAndFree> stream_;
   std::vector<LessonView*> views_;
   StepNeeds needs_;  // what the stream and the views need of the steps
+  // The room of the last drawn step's tree, which the next one takes: a
+  // step's tree taken and given back every step would move the heap's top.
+  std::vector<StepNode> spare_tree_;
+  std::vector<const node*> spare_shown_;
   bool files_only_ = false;
   LessonNotes* notes_ = nullptr;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 // Sets `*line` to `lines` deflated and in base64, ending in a newline.
-// Returns false, `*line` then unspecified, when there is no memory for it
+// Returns false, `*line` then of no use, when there is no memory for it
 // (the lines are then best left as they are). Never throws; what it takes
 // (some 300 KiB, and `lines`' size) it gives back before it returns.
 bool pack_records(std::string_view lines, std::string* line) noexcept;

@@ -122,12 +122,22 @@ Console::Read Console::read_int(int32_t* value) {
 }
 
 void Console::keep_unreadable(size_t from, size_t to, bool more) {
-  if (!more) unreadable_length_ = 0;
+  if (!more) unreadable_length_ = 0, unreadable_cut_ = false;
+  if (unreadable_cut_) return;
   const size_t room = kUnreadableKept - unreadable_length_;
   const size_t size = to - from;
   if (size > 0) std::memcpy(unreadable_ + unreadable_length_, in_ + from, std::min(room, size));
   unreadable_length_ += std::min(room, size);
-  if (size > room) std::memcpy(unreadable_ + kUnreadableKept - 3, "...", 3);
+  if (size <= room) return;
+  // The cut falls before a character, not inside one: a UTF-8 character's
+  // continuation bytes (10xxxxxx, at most three) go with it.
+  size_t cut = kUnreadableKept - 3;
+  for (int back = 0;
+       back < 3 && cut > 0 && (static_cast<unsigned char>(unreadable_[cut]) & 0xC0) == 0x80; ++back)
+    --cut;
+  std::memcpy(unreadable_ + cut, "...", 3);
+  unreadable_length_ = cut + 3;
+  unreadable_cut_ = true;
 }
 
 void Console::keep_unreadable_word(char sign, bool more) {

@@ -143,8 +143,8 @@ class Console {
   // returns the text it met, as it was typed: the sign and digits it took,
   // and what follows them up to white space, which stays for the next read
   // ("+", "99999999999", "abc"); at most kUnreadableKept bytes of it, the
-  // last three "..." when cut. Kept on that path alone, so that a readable
-  // number costs nothing more.
+  // last three "..." when cut (never inside a UTF-8 character). Kept on that path alone, so that a
+  // readable number costs nothing more.
   std::string_view unreadable_text() const { return {unreadable_, unreadable_length_}; }
   static constexpr size_t kUnreadableKept = 48;
 
@@ -196,6 +196,7 @@ class Console {
   bool input_ended_ = false;
   bool out_of_range_ = false;
   size_t unreadable_length_ = 0;
+  bool unreadable_cut_ = false;  // "..." ends unreadable_: nothing more joins it
   char unreadable_[kUnreadableKept];
 
   size_t in_pos_ = 0;

@@ -152,6 +152,14 @@ TEST(ConsoleReader, KeepsTheTextOfAnUnreadableNumberAsTyped) {
       {"99999999999abc 1", "99999999999abc"},
       {long_digits, long_digits.substr(0, Console::kUnreadableKept - 3) + "..."},
       {"x" + long_digits, "x" + long_digits.substr(0, Console::kUnreadableKept - 4) + "..."},
+      // A cut that would split a character keeps it whole or not at all:
+      // "é" is two bytes, "€" three.
+      {std::string(44, 'x') + "\xc3\xa9" + long_digits, std::string(44, 'x') + "..."},
+      {std::string(43, 'x') + "\xc3\xa9" + long_digits, std::string(43, 'x') + "\xc3\xa9..."},
+      {std::string(43, 'x') + "\xe2\x82\xac" + long_digits, std::string(43, 'x') + "..."},
+      {std::string(42, 'x') + "\xe2\x82\xac" + long_digits,
+       std::string(42, 'x') + "\xe2\x82\xac..."},
+      {"-" + std::string(43, 'x') + "\xc3\xa9" + long_digits, "-" + std::string(43, 'x') + "..."},
       // Around the input buffer's refill (64 KiB): a sign before it, digits
       // across it, and the text after it.
       {std::string(65535, ' ') + "-99999999999", "-99999999999"},

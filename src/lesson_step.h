@@ -163,8 +163,9 @@ class LessonView {
   virtual bool wants_coming() const { return false; }
   // A step whose facts the tree has just decided, before its narration is
   // said or its picture shown: what a learner can be asked to predict. Its
-  // picture, if any, is the tree as it stands; `took_value` names the node
-  // that is about to take `successor`'s value.
+  // tree, when `drawn`, is the tree as it stands (its facts then name their
+  // nodes by id, else by value alone); `took_value` names the node that is
+  // about to take `successor`'s value.
   virtual void coming(const LessonStep& step) { (void)step; }
   // A sentence of the narration, as it is said, before the step it belongs to.
   virtual void said(const std::string& sentence) { (void)sentence; }

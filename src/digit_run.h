@@ -45,8 +45,17 @@ inline size_t read_digit_run(const char* p, int64_t* magnitude) {
   const int low = leading_digits(second);
   if (low == 8) return 0;
   static constexpr int64_t kPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000};
-  *magnitude =
-      digits_value(first, 8) * kPowersOfTen[low] + (low > 0 ? digits_value(second, low) : 0);
+  if (low <= 2) {
+    // Nine or ten digits, as most 32-bit values have: the (up to) two after
+    // the first eight, shifted to the top of two bytes as digits_value()
+    // does, cost less than a second run's value. No branch on how many: a
+    // coin toss between nine and ten.
+    const uint64_t tail = ((second - 0x3030303030303030) << (8 * (2 - low))) & 0xffff;
+    *magnitude = digits_value(first, 8) * kPowersOfTen[low] +
+                 static_cast<int64_t>((tail & 0xff) * 10 + (tail >> 8));
+    return 8 + static_cast<size_t>(low);
+  }
+  *magnitude = digits_value(first, 8) * kPowersOfTen[low] + digits_value(second, low);
   return 8 + static_cast<size_t>(low);
 #else
   (void)p;

@@ -64,6 +64,7 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
   size_t at = 0;
   while (count < max) {
     UpcomingPass& pass = passes[count];
+    const size_t start = at;
     // A pass as a script writes it, "\ny\n1\n-123\n" (the line break that
     // ends the value before it first), is read in one go from two loads;
     // anything else step by step below, which takes the same.
@@ -80,8 +81,9 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
         if (v >= INT32_MIN && v <= INT32_MAX) {
           pass.choice = choice + 1;
           pass.value = static_cast<int32_t>(v);
-          at += 5 + negative + digits;
-          pass.end = at;
+          pass.length = 5 + negative + digits;
+          pass.answered = false;
+          at += pass.length;
           ++count;
           continue;
         }
@@ -103,7 +105,8 @@ size_t upcoming_passes(std::string_view waiting, UpcomingPass* passes, size_t ma
     if (!takes_value(menu_choice(pass.choice))) break;
     skip_space(waiting, &at);
     if (!complete_number(waiting, &at, &pass.value)) break;
-    pass.end = at;
+    pass.length = at - start;
+    pass.answered = false;
     ++count;
   }
   return count;
@@ -116,8 +119,6 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
   if (!enabled_ || waiting.empty()) return;
   count_ = upcoming_passes(waiting, passes_, kPaths - 1);
   next_ = 0;
-  // From here on each pass's end counts from the end of the one before.
-  for (size_t k = count_; k > 1; --k) passes_[k - 1].end -= passes_[k - 2].end;
   if (ways_kept_ && changing_ > 0) {
     const bool stale = 2 * changes_.descended > changing_;
     skip_ = stale ? std::min(2 * skip_ + 1, kMostSkipped) : 0;
@@ -133,7 +134,6 @@ void Lookahead::before_operation(const node* root, MenuChoice choice, int32_t va
     if (skipping_ > 0) --skipping_;
     ways_kept_ = false;
     current_ = kNone;
-    for (size_t k = 0; k < count_; ++k) passes_[k].answered = false;
     return;
   }
   int32_t values[kPaths];

@@ -39,9 +39,12 @@
 struct UpcomingPass {
   int32_t choice;  // the number read, whose menu_choice() takes a value
   int32_t value;
-  size_t end;  // where the value ends: the offset in `waiting` just past it
+  // How far the pass reaches: the bytes of `waiting` from the end of the
+  // pass before it (from the start, for the first) to just past its value.
+  size_t length;
   // For a search that only searches came before in its batch, so that the
-  // tree is as the lookahead walked it: `found` is its answer.
+  // tree is as the lookahead walked it: `found` is its answer. False as
+  // upcoming_passes() reads it.
   bool answered = false;
   bool found = false;
 };
@@ -79,9 +82,9 @@ class Lookahead {
   // Returns true when take_pass() has a pass to give.
   bool has_pass() const { return next_ < count_; }
 
-  // Returns the batch's next pass, or nullptr when none is left; its `end`
-  // then counts from the end of the pass before it. The dialogue takes that
-  // many bytes as read in place of reading them again.
+  // Returns the batch's next pass, or nullptr when none is left. The
+  // dialogue takes its `length` in bytes as read in place of reading them
+  // again.
   const UpcomingPass* take_pass() {
     if (next_ >= count_) {
       current_ = kNone;

@@ -134,7 +134,7 @@ class Passes {
     // Once a stream has failed, the reads below say so and end the dialogue.
     read_ahead_ = io_.failed() ? nullptr : ahead_.take_pass();
     if (read_ahead_ != nullptr) {
-      io_.take_waiting(read_ahead_->end);
+      io_.take_waiting(read_ahead_->length);
       *answer = 'y';  // or 'Y': either goes on
       return Console::Read::ok;
     }

@@ -54,6 +54,28 @@ TEST(DigitReader, ReadsUpToTheFirstByteThatIsNotADigit) {
   }
 }
 
+TEST(DigitReader, AgreesWithADigitByDigitReadingAtEveryLength) {
+  // Every run of 1 to 15 digits takes the eight-bytes-at-a-time reader;
+  // nine and ten digits, as most 32-bit values have, a path of their own
+  // for the digits after the eighth. Digits that differ at every place, so
+  // that a digit taken from the wrong byte or with the wrong weight shows.
+  const std::string digits = "918273645546372819";
+  for (size_t count = 1; count <= 15; ++count) {
+    for (size_t from = 0; from < 3; ++from) {
+      const std::string run = digits.substr(from, count);
+      int64_t expected = 0;
+      for (const char c : run) expected = expected * 10 + (c - '0');
+      for (const char* after : {" ", "\n", "-", ":"}) {
+        const std::string text = run + after + std::string(16, '7');
+        SCOPED_TRACE(testing::PrintToString(text));
+        const Read got = read(text);
+        EXPECT_EQ(got.digits, count);
+        EXPECT_EQ(got.magnitude, expected);
+      }
+    }
+  }
+}
+
 TEST(DigitReader, StopsGrowingPastAnyThirtyTwoBitMagnitude) {
   // 16 or more digits take the byte-wise path; the magnitude stays out of
   // range and never overflows.

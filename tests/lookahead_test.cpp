@@ -24,6 +24,7 @@ std::vector<int32_t> upcoming(const std::string& waiting, size_t max = 16) {
   passes.resize(upcoming_passes(waiting, passes.data(), max));
   Console io(waiting, nullptr);
   std::vector<int32_t> values;
+  size_t taken = 0;  // where the pass before ended
   for (const UpcomingPass& pass : passes) {
     char answer = 0;
     int32_t choice = 0, value = 0;
@@ -33,7 +34,9 @@ std::vector<int32_t> upcoming(const std::string& waiting, size_t max = 16) {
     EXPECT_EQ(choice, pass.choice);
     EXPECT_EQ(io.read_int(&value), Console::Read::ok);
     EXPECT_EQ(value, pass.value);
-    EXPECT_EQ(waiting.size() - io.waiting().size(), pass.end);
+    EXPECT_EQ(waiting.size() - io.waiting().size() - taken, pass.length);
+    taken = waiting.size() - io.waiting().size();
+    EXPECT_FALSE(pass.answered);
     values.push_back(pass.value);
   }
   return values;

@@ -22,7 +22,8 @@
 
 #include "terminal_reader.h"
 
-inline constexpr char kKeys[] = ": Enter next, b back, q run to the end";
+inline constexpr char kKeys[] = ": Enter next, b back, p play, h heights, q run to the end";
+inline constexpr char kKeysAgain[] = ": Enter next, b back, p play, q run to the end";
 
 class LessonOnTerminal {
  public:
@@ -178,7 +179,8 @@ class LessonOnTerminal {
 };
 
 inline std::string prompt(int step, bool again = false) {
-  return "step " + std::to_string(step) + (again ? " (again)" : "") + kKeys;
+  return "step " + std::to_string(step) +
+         (again ? std::string(" (again)") + kKeysAgain : std::string(kKeys));
 }
 
 // The questions of the quiz lesson below, in the order they come: seven

@@ -73,6 +73,20 @@ class Console {
     return true;
   }
 
+  // Writes the first `size` bytes of `text`, which holds kPaddedSize, by
+  // one copy of all of them where they fit: the cost is the same whatever
+  // `size` is, so a caller picking among texts of different sizes needs no
+  // branch. REQUIRES: size <= kPaddedSize.
+  static constexpr size_t kPaddedSize = 16;
+  void write_padded(const char (&text)[kPaddedSize], size_t size) {
+    if (kOutputSize - out_len_ < kPaddedSize) {
+      write({text, size});
+      return;
+    }
+    std::memcpy(out_ + out_len_, text, kPaddedSize);
+    out_len_ += size;
+  }
+
   // Writes `value` in decimal followed by one blank, as printf("%d ").
   void write_value(int32_t value) {
     if (kOutputSize - out_len_ < kValueWidth) flush();

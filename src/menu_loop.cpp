@@ -40,6 +40,29 @@ constexpr auto kReadAheadPrompts = join_prompts();
 
 constexpr std::string_view kFound = "\n Node found";
 constexpr std::string_view kNotFound = "\nNode not found!";
+// A search's two answers, the miss at index 0 and the hit at 1, each in 16
+// bytes: picked by that index and written by one copy of 16
+// (Console::write_padded()), with no branch on a hit or a miss, a coin toss
+// in a script's searches.
+struct SearchAnswer {
+  char text[Console::kPaddedSize];
+  size_t size;
+};
+constexpr SearchAnswer padded(std::string_view answer) {
+  SearchAnswer padded{};
+  for (size_t i = 0; i < answer.size(); ++i) padded.text[i] = answer[i];
+  padded.size = answer.size();
+  return padded;
+}
+static_assert(kFound.size() <= Console::kPaddedSize && kNotFound.size() <= Console::kPaddedSize,
+              "each answer fits one padded copy");
+constexpr SearchAnswer kSearchAnswers[2] = {padded(kNotFound), padded(kFound)};
+
+void write_search_answer(Console& io, bool found) {
+  const SearchAnswer& answer = kSearchAnswers[found ? 1 : 0];
+  io.write_padded(answer.text, answer.size);
+}
+
 constexpr std::string_view kInvalidChoice = "\n\tInvalid Choice\n";
 constexpr std::string_view kTerminated = "\n\tProgram Terminated\n";
 constexpr std::string_view kNoMemory = "\nMemory can't be allocated\n";
@@ -117,7 +140,7 @@ class Passes {
           root = ahead_.remove(root, value, nullptr);
           break;
         default:  // search: the lookahead reads no other choice ahead
-          io_.write(ahead_.search(root, value, nullptr) ? kFound : kNotFound);
+          write_search_answer(io_, ahead_.search(root, value, nullptr));
           break;
       }
       const Console::Read more = ask_to_continue(answer);
@@ -184,7 +207,7 @@ int menu_loop(node*& root, const MenuHooks& hooks, bool lookahead) {
         break;
       case MenuChoice::search:
         if (pass.value_read) {
-          io.write(ahead.search(root, pass.value, hooks.tree) ? kFound : kNotFound);
+          write_search_answer(io, ahead.search(root, pass.value, hooks.tree));
         }
         break;
       case MenuChoice::inorder:

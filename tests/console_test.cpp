@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <deque>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -287,6 +288,31 @@ TEST(ConsoleStreams, TextsLargerThanTheBufferGoOutWhole) {
     const std::string& out = fd_based ? streams.written : memory;
     EXPECT_TRUE(out == "head " + large + "-2147483648 ");
     fake = nullptr;
+  }
+}
+
+TEST(ConsoleStreams, APaddedTextWritesItsOwnBytesWhateverRoomIsLeft) {
+  // write_padded() copies all 16 bytes where they fit and writes as write()
+  // does where they do not: each size, with the room left in the 64 KiB
+  // buffer on either side of 16.
+  const char text[Console::kPaddedSize] = {'\n', 'N', 'o', 'd', 'e', ' ', 'n', 'o',
+                                           't',  ' ', 'f', 'o', 'u', 'n', 'd', '!'};
+  const size_t buffer = size_t{1} << 16;
+  for (size_t room = 0; room <= 20; ++room) {
+    for (size_t size = 0; size <= Console::kPaddedSize; ++size) {
+      SCOPED_TRACE(testing::Message() << "room " << room << ", size " << size);
+      std::string memory;
+      const std::string filler(buffer - room, '.');
+      {
+        // On the heap, where a copy past the buffer's end is caught.
+        const auto io = std::make_unique<Console>("", &memory);
+        io->write(filler);
+        io->write_padded(text, size);
+        io->write("$");
+      }
+      ASSERT_EQ(memory.size(), filler.size() + size + 1);
+      EXPECT_EQ(memory.substr(filler.size()), std::string(text, size) + "$");
+    }
   }
 }
 

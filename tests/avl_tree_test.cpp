@@ -1,5 +1,6 @@
-// The tree on its own: primitives, the shapes each rotation case gives, the
-// traversal format, and randomized runs checked against std::multiset.
+// The tree on its own: primitives, the shapes each rotation case gives, and
+// randomized runs checked against std::multiset. (The three orders as the
+// console writes them are tested in tree_output_test.cpp.)
 #include "avl_tree.h"
 
 #include <gtest/gtest.h>
@@ -133,16 +134,6 @@ TEST(Insert, NewLeafHasHeightZero) {
   EXPECT_EQ(tree.root->ht, 0);
   EXPECT_EQ(tree.root->left, nullptr);
   EXPECT_EQ(tree.root->right, nullptr);
-}
-
-TEST(Traversals, ThreeOrdersOfTheSixNodeTree) {
-  Tree tree({10, 20, 30, 40, 50, 25});
-  EXPECT_EQ(written_by(inorder, tree.root), "10 20 25 30 40 50 ");
-  EXPECT_EQ(written_by(preorder, tree.root), "30 20 10 25 40 50 ");
-  EXPECT_EQ(written_by(postorder, tree.root), "10 25 20 50 40 30 ");
-  using Traversal = void (*)(const node*);
-  for (Traversal traversal : std::initializer_list<Traversal>{inorder, preorder, postorder})
-    EXPECT_EQ(written_by(traversal, nullptr), "");
 }
 
 TEST(Search, PresentAbsentAndDuplicated) {

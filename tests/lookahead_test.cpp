@@ -1,5 +1,6 @@
 // The lookahead: what it recognizes among the answers waiting in the input,
-// where it must stop, and that walking paths changes nothing in the tree.
+// where it must stop, and that sessions run with it as without it. (The walk
+// of the paths on its own is tested in path_walk_test.cpp.)
 #include "lookahead.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include "avl_tree.h"
 #include "console.h"
 #include "menu_loop.h"
-#include "path_walk.h"
 #include "tree_invariants.h"
 
 namespace {
@@ -161,87 +161,6 @@ TEST(Lookahead, TheBufferLookConsumesNothing) {
   ASSERT_EQ(io.read_int(&value), Console::Read::ok);
   EXPECT_EQ(value, 5);
   EXPECT_EQ(io.waiting(), " y 2 6 ");
-}
-
-// Every node's value, links and height, in pre-order.
-struct Snapshot {
-  std::vector<std::vector<const void*>> links;
-  std::vector<std::pair<int32_t, int32_t>> values_and_heights;
-  bool operator==(const Snapshot& o) const {
-    return links == o.links && values_and_heights == o.values_and_heights;
-  }
-};
-
-void take(const node* n, Snapshot* s) {
-  if (n == nullptr) return;
-  s->links.push_back({n, n->left, n->right});
-  s->values_and_heights.emplace_back(n->data, n->ht);
-  take(n->left, s);
-  take(n->right, s);
-}
-
-TEST(Lookahead, WalkingPathsChangesNothing) {
-  std::mt19937 rng(11);
-  std::uniform_int_distribution<int32_t> any(-1000, 1000);
-  node* root = nullptr;
-  Ways ways;
-  walk_ways(root, nullptr, nullptr, 0, ways);
-  const int32_t one = 3;
-  const PathKind kind = PathKind::deletion;
-  walk_ways(root, &one, &kind, 1, ways);  // an empty tree
-  for (int i = 0; i < 3000; ++i) root = insert(root, any(rng));
-  Snapshot before;
-  take(root, &before);
-  // Values mostly stored, so that paths meet them and go on past them as
-  // each kind of operation does.
-  std::vector<int32_t> values(40);
-  std::vector<PathKind> kinds(40);
-  for (size_t k = 0; k < values.size(); ++k) {
-    values[k] = any(rng);
-    kinds[k] = static_cast<PathKind>(k % 3);
-  }
-  for (size_t count : {size_t{1}, size_t{8}, size_t{16}, size_t{40}}) {
-    walk_ways(root, values.data(), kinds.data(), count, ways);
-  }
-  Snapshot after;
-  take(root, &after);
-  EXPECT_TRUE(before == after);
-  destroy_tree(root);
-}
-
-TEST(Lookahead, TheWideWalkFindsWhatThePlainWalkFinds) {
-  // Values from a narrow range, so that paths meet stored values, equal
-  // ones among them, and deletions go on to successors; batch sizes that
-  // fill the last group of eight or leave it partly empty.
-  std::mt19937 rng(7);
-  std::uniform_int_distribution<int32_t> any(-300, 300);
-  node* root = nullptr;
-  for (int grown = 0; grown < 4; ++grown) {
-    for (int i = 0; i < 400; ++i) root = insert(root, any(rng));
-    for (size_t count : {size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{33}, kMaxWays}) {
-      int32_t values[kMaxWays];
-      PathKind kinds[kMaxWays];
-      for (size_t k = 0; k < count; ++k) {
-        values[k] = k % 5 == 0 ? (k % 2 == 0 ? INT32_MIN : INT32_MAX) : any(rng);
-        kinds[k] = static_cast<PathKind>(std::uniform_int_distribution<int>(0, 2)(rng));
-      }
-      Ways wide, plain;
-      bool wide_found[kMaxWays], plain_found[kMaxWays];
-      ASSERT_TRUE(walk_ways(root, values, kinds, count, wide, wide_found));
-      set_wide_walk(false);
-      const bool walked = walk_ways(root, values, kinds, count, plain, plain_found);
-      set_wide_walk(true);
-      ASSERT_TRUE(walked);
-      ASSERT_EQ(wide.rows, plain.rows);
-      for (size_t k = 0; k < count; ++k) {
-        SCOPED_TRACE("path " + std::to_string(k) + " of " + std::to_string(count));
-        EXPECT_EQ(wide_found[k], plain_found[k]);
-        EXPECT_EQ(wide.matched[k], plain.matched[k]);
-        for (size_t d = 0; d < plain.rows; ++d) EXPECT_EQ(wide.nodes[d][k], plain.nodes[d][k]);
-      }
-    }
-  }
-  destroy_tree(root);
 }
 
 // The tree written out whole: "(value:height left right)", "." for no child.

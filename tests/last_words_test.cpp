@@ -16,6 +16,17 @@
 
 namespace {
 
+// Waits for `child` to end; one that has not ended in a minute is killed,
+// so that a fault that keeps it going fails the test instead of holding it.
+int ended_within_a_minute(pid_t child) {
+  int status = 0;
+  for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
+    if (tenths == 600) kill(child, SIGKILL);
+    usleep(100000);
+  }
+  return status;
+}
+
 // How a child ended and what it wrote on the pipe it was given.
 struct Ending {
   int status = 0;
@@ -37,7 +48,7 @@ Ending in_child(Body body, bool reader_gone = false) {
   }
   close(ends[1]);
   Ending ending;
-  waitpid(child, &ending.status, 0);
+  ending.status = ended_within_a_minute(child);
   if (!reader_gone) {
     char buffer[256];
     for (ssize_t n = 0; (n = read(ends[0], buffer, sizeof buffer)) > 0;) {

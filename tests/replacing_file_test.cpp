@@ -236,6 +236,17 @@ TEST(ReplacingFile, ANameWithoutADirectoryIsWrittenInTheWorkingOne) {
   EXPECT_EQ(files_in(scratch.path), std::vector<std::string>({"page.html"}));
 }
 
+// Waits for `child` to end; one that has not ended in a minute is killed,
+// so that a fault that keeps it going fails the test instead of holding it.
+int ended_within_a_minute(pid_t child) {
+  int status = 0;
+  for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
+    if (tenths == 600) kill(child, SIGKILL);
+    usleep(100000);
+  }
+  return status;
+}
+
 // Runs `body` in a child process; returns its wait status.
 template <typename Body>
 int in_child(Body body) {
@@ -244,9 +255,7 @@ int in_child(Body body) {
     body();
     _exit(0);
   }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
+  return ended_within_a_minute(child);
 }
 
 TEST(ReplacingFile, ASignalThatEndsTheRunPutsWhatWasWrittenInPlaceAndStillEndsIt) {

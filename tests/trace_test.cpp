@@ -26,7 +26,6 @@
 #include "menu_loop.h"
 #include "scratch_directory.h"
 #include "trace_terminal.h"
-#include "trace_words.h"
 #include "tree_drawing.h"
 #include "tree_output.h"
 
@@ -453,29 +452,7 @@ TEST(Trace, SentencesWrapAtWordsToTheWidth) {
     for (std::string line; std::getline(in, line); ++lines) EXPECT_LE(line.size(), width) << line;
     EXPECT_GT(lines, 40u);
   }
-  // Broken only at blanks, continued two columns further in: joined again,
-  // the lines give the sentence back.
-  const std::string sentence =
-      "  node 50 has balance factor +2 (left height 2, right height 0); 30 went left at its left "
-      "child 35: left-left case, single rotation";
-  for (const size_t width : {size_t{20}, size_t{40}, size_t{80}}) {
-    SCOPED_TRACE(width);
-    std::istringstream in(wrap(sentence, width));
-    std::string joined;
-    for (std::string line; std::getline(in, line);) {
-      EXPECT_LE(line.size(), width) << line;
-      if (joined.empty()) {
-        joined = line;
-      } else {
-        ASSERT_EQ(line.compare(0, 4, "    "), 0) << line;
-        ASSERT_NE(line[4], ' ') << line;
-        joined += " " + line.substr(4);
-      }
-    }
-    EXPECT_EQ(joined, sentence);
-  }
-  EXPECT_EQ(wrap("a verylongwordthatcannotbebroken b", 10),
-            "a\n  verylongwordthatcannotbebroken\n  b\n");
+  // How a sentence is broken is trace_words_test.cpp's.
 }
 
 TEST(Trace, WrappingKeepsComparisonsWholeAndMarksOffTheLineStarts) {
@@ -505,12 +482,6 @@ TEST(Trace, WrappingKeepsComparisonsWholeAndMarksOffTheLineStarts) {
 }
 
 TEST(Trace, ANodeStaysOnTheLineOfItsComparisonAtAnyWidth) {
-  EXPECT_EQ(wrap("path 7 (7 < 12, left) -> 10 (equal)", 30),
-            "path 7 (7 < 12, left)\n  -> 10 (equal)\n");
-  EXPECT_EQ(wrap("search 5: path 12 (equal, left), new leaf", 20),
-            "search 5: path\n  12 (equal, left),\n  new leaf\n");
-  // Where the two cannot share a line, they part as before.
-  EXPECT_EQ(wrap("-> -2147483648 (equal, left)", 20), "-> -2147483648\n  (equal, left)\n");
   // Random lessons with repeated values: no line of words wider than the
   // width, and no value ending a line whose comparison starts the next.
   std::mt19937 rng(30);

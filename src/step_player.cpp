@@ -19,13 +19,10 @@ namespace {
 std::string prompt_for(int step, bool again, size_t width) {
   const std::string shown = "step " + std::to_string(step) + (again ? " (again)" : "") + ": ";
   // Heights change only the newest picture, so h is offered there alone.
-  const std::initializer_list<const char*> newest = {
-      "Enter next, b back, p play, h heights, q run to the end",
-      "Enter next, b back, q run to the end", "Enter, b back, q end"};
-  const std::initializer_list<const char*> before = {"Enter next, b back, p play, q run to the end",
-                                                     "Enter next, b back, q run to the end",
-                                                     "Enter, b back, q end"};
-  for (const char* keys : again ? before : newest) {
+  const char* const all_keys = again ? "Enter next, b back, p play, q run to the end"
+                                     : "Enter next, b back, p play, h heights, q run to the end";
+  for (const char* keys :
+       {all_keys, "Enter next, b back, q run to the end", "Enter, b back, q end"}) {
     if (shown.size() + std::strlen(keys) < width) return shown + keys;
   }
   return shown + "Enter/b/q";

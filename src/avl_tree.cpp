@@ -830,3 +830,12 @@ void traverse(const node* n, TraversalOrder order, const ValueSink& sink,
 void destroy_tree(node* n) {
   walk<Order::post>(n, [](node& gone) { node_pool().release(&gone); });
 }
+
+void discard_tree(node* n) {
+#if AVL_CHECKS
+  destroy_tree(n);
+  AVL_CHECK(node_pool().in_use() == 0);
+#else
+  if (n != nullptr) node_pool().abandon_in_use();
+#endif
+}

@@ -143,4 +143,12 @@ void traverse(const node* n, TraversalOrder order, const ValueSink& sink,
 // Gives every node under `n` back to the pool.
 void destroy_tree(node* n);
 
+// Ends the run's tree: where nothing checks each node, gives every slot
+// back at once with NodePool::abandon_in_use(), not node by node (a walk
+// of the whole tree, one cache miss a node past the caches); checked builds
+// destroy it and check that it held every node.
+// REQUIRES: the tree under `n` holds every node in use, and no node is used
+// after.
+void discard_tree(node* n);
+
 #endif  // AVL_TREE_H_

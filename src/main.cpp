@@ -156,6 +156,6 @@ int main(int argc, char** argv) {
   // prompt typed at on the same terminal.
   views.finish_quiz(isatty(STDOUT_FILENO) == 1 && !console().at_line_start());
   trace.reset();
-  destroy_tree(root);
+  discard_tree(root);
   return status;
 }

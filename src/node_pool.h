@@ -35,7 +35,9 @@
 // (the range's start is itself 2 MiB-aligned but under a limit), faulted in
 // 64 KiB at a time as slots are used; each full 2 MiB is moved onto a huge
 // page, so the newest, partly used stretch costs only the 4 KiB pages it has
-// touched. When 2 MiB is refused (a limit, or the system short of memory),
+// touched. Past 80 MiB, where a part-used 2 MiB counts little beside the
+// rest, each 2 MiB is faulted in on a huge page at once, which costs less
+// than the move. When 2 MiB is refused (a limit, or the system short of memory),
 // smaller pieces are taken, down to one page, so the pool stores as many
 // nodes as the limit allows.
 //
@@ -99,6 +101,12 @@ class NodePool {
 
   // Gives back a slot that allocate() returned.
   void release(void* slot) noexcept;
+
+  // Counts every slot in use as given back, touching none: for the end of a
+  // run, where giving back a large tree node by node takes a while and the
+  // memory goes with the process. Those slots are never handed out again.
+  // REQUIRES: none of them is used after.
+  void abandon_in_use() noexcept;
 
   // Returns where the slot numbers point; only meaningful once a slot was
   // handed out, and unchanged from then on.
@@ -170,6 +178,8 @@ class NodePool {
   bool take_page_after_refusal() noexcept;
   // Moves the 2 MiB just filled onto a huge page.
   void finish_chunk(char* chunk) noexcept;
+  // Whether the 2 MiB at `chunk` is faulted in on a huge page from the start.
+  bool huge_at_once(const char* chunk) const noexcept;
   // Returns the end of the slots that may be numbered; requires the range.
   char* numbered_end() const { return range_ + max_slots_ * kSlotSize; }
 

@@ -42,6 +42,8 @@ void NodePool::release(void* slot) noexcept {
   --in_use_;
 }
 
+void NodePool::abandon_in_use() noexcept { in_use_ = 0; }
+
 void NodePool::set_max_slots(uint64_t count) noexcept {
   max_slots_ = count < kMaxSlots ? count : kMaxSlots;
   if (range_ == nullptr) return;

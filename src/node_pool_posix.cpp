@@ -66,6 +66,14 @@ constexpr int kFixedNoReplace = 0x100000;
 // while the part touched but unused stays small.
 constexpr size_t kTouchStep = size_t{64} << 10;
 
+// Past this much memory for nodes, each further 2 MiB is faulted in on a
+// huge page at once, not filled in 4 KiB pages and then moved onto one: the
+// move allocates and clears a huge page and copies the 2 MiB, which takes
+// longer than the nodes' own writes there. The newest 2 MiB's unused part
+// then counts in full, at most 1/40 of what is stored, where a
+// byte-for-byte count is kept below it.
+constexpr size_t kHugeAtOnce = size_t{80} << 20;
+
 // Every slot number's place: 2^31 slots of 16 bytes, 32 GiB.
 constexpr size_t kRangeSize = size_t{1} << 35;
 static_assert(kRangeSize / NodePool::kSlotSize == NodePool::kMaxSlots + 1, "");
@@ -136,6 +144,14 @@ void NodePool::release(void* slot) noexcept {
   ASAN_POISON_MEMORY_REGION(slot, kSlotSize);
   free_ = freed;
   --in_use_;
+}
+
+void NodePool::abandon_in_use() noexcept {
+  // Each slot is unreadable from now on, as a given-back one is; valgrind is
+  // not told, since it watches checked builds, which give nodes back one by
+  // one.
+  if (range_ != nullptr) ASAN_POISON_MEMORY_REGION(range_, fresh_ - range_);
+  in_use_ = 0;
 }
 
 void NodePool::set_max_slots(uint64_t count) noexcept {
@@ -225,9 +241,13 @@ bool NodePool::take_memory(size_t size) noexcept {
     ++refused_requests_;
     return false;
   }
-  // Filled page by page until it is full: a huge page now would count 2 MiB
-  // for a stretch that may hold a few nodes.
-  if (size == kChunkSize) madvise(usable_end_, size, MADV_NOHUGEPAGE);
+  // A whole 2 MiB is filled page by page and moved onto a huge page once full
+  // (finish_chunk()): a huge page now would count 2 MiB for a stretch that
+  // may hold a few nodes. Past kHugeAtOnce that costs little beside what is
+  // stored, and the move costs more than a huge page faulted in at once.
+  if (size == kChunkSize) {
+    madvise(usable_end_, size, huge_at_once(usable_end_) ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+  }
   ASAN_POISON_MEMORY_REGION(usable_end_, size);
   usable_end_ += size;
   return true;
@@ -265,12 +285,16 @@ bool NodePool::take_page_after_refusal() noexcept {
 }
 
 void NodePool::finish_chunk(char* chunk) noexcept {
-  if (!huge_pages_) return;
+  if (!huge_pages_ || huge_at_once(chunk)) return;
   // The full 2 MiB goes onto one huge page now, where the kernel can
   // (MADV_COLLAPSE, Linux 6.1 and later); elsewhere the advice lets it do so
   // in its own time. Both are hints: where huge pages are off, nothing changes.
   madvise(chunk, kChunkSize, MADV_HUGEPAGE);
   madvise(chunk, kChunkSize, kCollapse);
+}
+
+bool NodePool::huge_at_once(const char* chunk) const noexcept {
+  return huge_pages_ && static_cast<size_t>(chunk - range_) >= kHugeAtOnce;
 }
 
 bool NodePool::extend_fresh() noexcept {

@@ -136,6 +136,22 @@ TEST(Insert, NewLeafHasHeightZero) {
   EXPECT_EQ(tree.root->right, nullptr);
 }
 
+TEST(DiscardTree, GivesEveryNodeBackAndTheNextTreeStartsAfresh) {
+  // The run's last step: the tree held every node in use, and afterwards
+  // nothing is in use (a checked build walks it; a release build gives
+  // every slot back at once).
+  node* root = nullptr;
+  for (int32_t v = 0; v < 5000; ++v) root = insert(root, v * 7 % 5000);
+  for (int32_t v = 0; v < 5000; v += 3) root = deleteNode(root, v);
+  discard_tree(root);
+  EXPECT_EQ(node_pool().in_use(), 0u);
+  discard_tree(nullptr);
+  EXPECT_EQ(node_pool().in_use(), 0u);
+  Tree after({3, 1, 2});
+  EXPECT_EQ(preorder_of(after.root), "2 1 3 ");
+  EXPECT_EQ(node_pool().in_use(), 3u);
+}
+
 TEST(Search, PresentAbsentAndDuplicated) {
   Tree six({10, 20, 30, 40, 50, 25});
   const node* found = search(six.root, 25);

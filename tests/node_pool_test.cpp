@@ -9,7 +9,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <random>
 #include <string>
 
@@ -134,6 +136,52 @@ TEST(NodePool, ATreeOfMoreThanTwoMillionValues) {
   EXPECT_EQ(tree_fault(root), "");
   destroy_tree(root);
   EXPECT_EQ(node_pool().in_use(), 0u);
+}
+
+TEST(NodePool, SlotsPastTheStretchesFaultedInOnHugePagesAtOnce) {
+  // Past 80 MiB each 2 MiB is faulted in on a huge page at once rather than
+  // moved onto one when full: every slot on either side holds what was
+  // written to it, and none is handed out twice.
+  NodePool pool;
+  constexpr size_t kCount = (size_t{88} << 20) / NodePool::kSlotSize;
+  std::vector<uint32_t> numbers;
+  numbers.reserve(kCount);
+  for (size_t i = 0; i < kCount; ++i) {
+    auto* const slot = static_cast<uint32_t*>(pool.allocate());
+    ASSERT_NE(slot, nullptr) << i;
+    slot[0] = static_cast<uint32_t>(i);
+    slot[3] = ~static_cast<uint32_t>(i);
+    numbers.push_back(pool.slots().number_of(slot));
+  }
+  for (size_t i = 0; i < kCount; ++i) {
+    const auto* const slot = static_cast<const uint32_t*>(pool.slots().at(numbers[i]));
+    ASSERT_EQ(slot[0], static_cast<uint32_t>(i));
+    ASSERT_EQ(slot[3], ~static_cast<uint32_t>(i));
+  }
+  std::sort(numbers.begin(), numbers.end());
+  EXPECT_TRUE(std::adjacent_find(numbers.begin(), numbers.end()) == numbers.end());
+  EXPECT_EQ(pool.in_use(), kCount);
+  pool.abandon_in_use();
+  EXPECT_EQ(pool.in_use(), 0u);
+}
+
+TEST(NodePool, SlotsAbandonedAtTheEndAreNeverHandedOutAgain) {
+  NodePool pool;
+  std::vector<void*> kept;
+  std::vector<void*> given_back;
+  for (int i = 0; i < 300; ++i) (i % 3 == 0 ? given_back : kept).push_back(pool.allocate());
+  for (void* slot : given_back) pool.release(slot);
+  pool.abandon_in_use();
+  EXPECT_EQ(pool.in_use(), 0u);
+  // The slots given back before are reused; the abandoned ones never are.
+  std::vector<void*> later;
+  for (int i = 0; i < 1000; ++i) later.push_back(pool.allocate());
+  EXPECT_EQ(pool.in_use(), 1000u);
+  for (void* slot : later) {
+    ASSERT_TRUE(std::find(kept.begin(), kept.end(), slot) == kept.end());
+  }
+  EXPECT_TRUE(std::is_permutation(given_back.begin(), given_back.end(), later.begin()));
+  for (void* slot : later) pool.release(slot);
 }
 
 }  // namespace

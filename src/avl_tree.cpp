@@ -481,9 +481,10 @@ enum class Order { pre, in, post };
 
 // A traversal of a tree past the caches waits on one node after another,
 // each address read from the node before. So the walk first fetches each
-// subtree of at most kWarmHeight levels whole, by eight independent
-// stack walks run in turn from the subtrees three levels below its root, so
-// that eight misses overlap; the subtree (at most 2^15 nodes, 512 KiB) then
+// subtree of at most kWarmHeight levels whole, by 32 independent stack
+// walks run in turn from the subtrees kLaneLevels below its root, so that
+// as many misses overlap (8 kept the processor's misses in flight too few:
+// a walk of 10^7 nodes took 0.1 s longer); the subtree (at most 2^15 nodes, 512 KiB) then
 // lies in the cache while the walk visits it. That pays even where the
 // tree fits the last-level cache, whose every hit still costs some 50
 // cycles; trees of at most kCachedTree nodes (4 MiB) are walked without it,
@@ -491,18 +492,19 @@ enum class Order { pre, in, post };
 // more than it saves.
 constexpr int32_t kWarmHeight = 14;
 constexpr size_t kCachedTree = size_t{1} << 18;
-constexpr int kWarmLanes = 8;
-// Deep enough for a subtree of height kWarmHeight less three levels: a
-// stack walk holds at most one pending child per level.
+constexpr int kLaneLevels = 5;
+constexpr int kWarmLanes = 1 << kLaneLevels;
+// Deep enough for a subtree of height kWarmHeight: a stack walk holds at
+// most one pending child per level.
 constexpr int kLaneDepth = 2 * (kWarmHeight + 1);
 
 void fetch_subtree(const TreeNodes& t, Number root) {
-  // The roots of the lanes: the nodes three levels down, or fewer.
+  // The roots of the lanes: the nodes kLaneLevels down, or fewer.
   Number lanes[kWarmLanes][kLaneDepth];
   int depth[kWarmLanes] = {};
   Number level[kWarmLanes] = {root};
   int count = 1;
-  for (int step = 0; step < 3; ++step) {
+  for (int step = 0; step < kLaneLevels; ++step) {
     Number below[kWarmLanes];
     int found = 0;
     for (int i = 0; i < count; ++i) {

@@ -23,6 +23,9 @@ static_assert(offsetof(node, data) == 0 && offsetof(node, left) == 8 &&
 struct Paths {
   int32_t value[kMaxWays];
   PathKind kind[kMaxWays];
+  // All ones where the path's operation reads the heights of the way's other
+  // children on its way back up (insertions and deletions), else 0.
+  int32_t sibling_mask[kMaxWays];
   bool* found;
   Ways* ways;
 
@@ -61,21 +64,19 @@ bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
       Number next = 0;
       if (here != 0) {
         const node& n = *static_cast<const node*>(slots.at(here));
-        // Both children: the descent goes on in one, and on the way back up
-        // insertion and deletion read the other's height for the balance.
-        const Number left = n.left.number();
-        const Number right = n.right.number();
-        __builtin_prefetch(slots.at(left));
-        __builtin_prefetch(slots.at(right));
         // The child by an indexed load: a coin toss that a branch would
         // mispredict at every other step.
         int64_t difference = int64_t{n.data} - p.value[k];
         __asm__("" : "+r"(difference));  // keeps the compiler from branching on it
         const auto side = static_cast<size_t>(static_cast<uint64_t>(difference) >> 63);
-        std::memcpy(
-            &next,
-            reinterpret_cast<const char*>(&n) + offsetof(node, left) + side * sizeof(NodeLink),
-            sizeof next);
+        const char* const links = reinterpret_cast<const char*>(&n) + offsetof(node, left);
+        std::memcpy(&next, links + side * sizeof(NodeLink), sizeof next);
+        // The child the path goes to, and the other one where its operation
+        // reads that one's height on the way back up (not a search's).
+        Number other = 0;
+        std::memcpy(&other, links + (1 - side) * sizeof(NodeLink), sizeof other);
+        __builtin_prefetch(slots.at(next));
+        __builtin_prefetch(slots.at(other & static_cast<Number>(p.sibling_mask[k])));
         if (__builtin_expect(difference == 0, 0)) next = p.met(k, n, round, next);
       }
       live |= next;
@@ -118,16 +119,21 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
       const __m256i data = _mm256_mask_i32gather_epi32(zero, data_base, index, going, 8);
       const __m256i left = _mm256_mask_i32gather_epi32(zero, left_base, index, going, 8);
       const __m256i right = _mm256_mask_i32gather_epi32(zero, right_base, index, going, 8);
-      // Both children, as the plain walk fetches them: a gather waits for
-      // its loads, where a prefetch lets the walk go on.
-      Number children[16];
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(children), left);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(children + 8), right);
-      for (Number child : children) __builtin_prefetch(slots.at(child));
       const __m256i value = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.value + 8 * g));
       // Right where the value is greater; an equal value goes left, as an
       // insertion does, unless the path's kind says otherwise below.
-      __m256i next = _mm256_blendv_epi8(left, right, _mm256_cmpgt_epi32(value, data));
+      const __m256i greater = _mm256_cmpgt_epi32(value, data);
+      __m256i next = _mm256_blendv_epi8(left, right, greater);
+      // The child the path goes to, and the other one where the path's
+      // operation reads its height on the way back up (not a search's): a
+      // gather waits for its loads, where a prefetch lets the walk go on.
+      const __m256i other = _mm256_and_si256(
+          _mm256_blendv_epi8(right, left, greater),
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.sibling_mask + 8 * g)));
+      Number children[16];
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(children), next);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(children + 8), other);
+      for (Number child : children) __builtin_prefetch(slots.at(child));
       const __m256i met = _mm256_and_si256(_mm256_cmpeq_epi32(value, data), going);
       if (__builtin_expect(!_mm256_testz_si256(met, met), 0)) {
         Number lanes[8];
@@ -179,6 +185,7 @@ bool walk_ways(const node* root, const int32_t* values, const PathKind* kinds, s
     w.matched[k] = Ways::kNoMatch;
     p.value[k] = values[k];
     p.kind[k] = kinds[k];
+    p.sibling_mask[k] = kinds[k] == PathKind::search ? 0 : -1;
     if (found != nullptr) found[k] = false;
   }
   bool walked = false;
@@ -190,6 +197,7 @@ bool walk_ways(const node* root, const int32_t* values, const PathKind* kinds, s
     for (size_t k = count; k % 8 != 0; ++k) {
       w.nodes[0][k] = 0;
       p.value[k] = 0;
+      p.sibling_mask[k] = 0;
     }
     walked = walk_widely(slots, p, count);
   } else {

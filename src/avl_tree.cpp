@@ -114,6 +114,11 @@ class TreeNodes {
   int32_t balance(const node& n) const {
     return contribution(n.left.number()) - contribution(n.right.number());
   }
+  // Sets the height and the tilt of `n` from its children's heights.
+  void refresh(node& n) const {
+    n.ht = height(n);
+    n.tilt = balance(n);
+  }
 
  private:
   SlotRange slots_;
@@ -194,8 +199,8 @@ Number turn_left(const TreeNodes& t, Number xk) {
   node& y = t[yk];
   x.right.set_number(y.left.number());
   y.left.set_number(xk);
-  x.ht = t.height(x);  // x first: it now hangs below y.
-  y.ht = t.height(y);
+  t.refresh(x);  // x first: it now hangs below y.
+  t.refresh(y);
   t.report({TreeEvent::Kind::rotated_left, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
@@ -206,14 +211,15 @@ Number turn_right(const TreeNodes& t, Number xk) {
   node& y = t[yk];
   x.left.set_number(y.right.number());
   y.right.set_number(xk);
-  x.ht = t.height(x);
-  y.ht = t.height(y);
+  t.refresh(x);
+  t.refresh(y);
   t.report({TreeEvent::Kind::rotated_right, &x, &y, x.data, 0, 0, false, nullptr});
   return yk;
 }
 
 // Balance for node `k`, whose left side is two higher than its right (after
 // a deletion); the left child's balance picks single or double rotation.
+// The watched form: each rotation told, the heights read from the children.
 Number repair_left_heavy(const TreeNodes& t, Number k) {
   node& n = t[k];
   const bool twice = t.balance(t[n.left.number()]) < 0;
@@ -231,10 +237,113 @@ Number repair_right_heavy(const TreeNodes& t, Number k) {
   return turn_left(t, k);
 }
 
+// The rotations of a repair where nobody watches, from the tilts alone: the
+// heights and tilts after each case follow from the tilts before, so no
+// other child is read for its height. `n` (number `k`) is two higher on the
+// side of its child `c` (number `ck`).
+//
+// A single rotation: c takes n's place. c's tilt before is 0 only after a
+// deletion; then the subtree keeps its height.
+Number rotate_once(node& n, Number k, node& c, Number ck, bool c_is_left) {
+  if (c_is_left) {
+    n.left.set_number(c.right.number());
+    c.right.set_number(k);
+  } else {
+    n.right.set_number(c.left.number());
+    c.left.set_number(k);
+  }
+  if (c.tilt == 0) {
+    const int32_t toward_c = c_is_left ? 1 : -1;
+    n.tilt = toward_c;
+    c.tilt = -toward_c;
+    n.ht = n.ht - 1;
+    c.ht = c.ht + 1;
+  } else {
+    n.tilt = 0;
+    c.tilt = 0;
+    n.ht = c.ht - 1;  // c keeps its height, and n ends a level below c
+  }
+  return ck;
+}
+
+// A double rotation: c's inner child g takes n's place, with c and n below
+// it; g's tilt before says which of them gets its taller side.
+Number rotate_twice(const TreeNodes& t, node& n, Number k, node& c, Number ck, bool c_is_left) {
+  const Number gk = c_is_left ? c.right.number() : c.left.number();
+  node& g = t[gk];
+  const int32_t toward_c = c_is_left ? 1 : -1;
+  if (c_is_left) {
+    c.right.set_number(g.left.number());
+    n.left.set_number(g.right.number());
+    g.left.set_number(ck);
+    g.right.set_number(k);
+  } else {
+    c.left.set_number(g.right.number());
+    n.right.set_number(g.left.number());
+    g.left.set_number(k);
+    g.right.set_number(ck);
+  }
+  c.tilt = g.tilt == -toward_c ? toward_c : 0;
+  n.tilt = g.tilt == toward_c ? -toward_c : 0;
+  g.tilt = 0;
+  // g ends one above c's height before, n and c one below it.
+  const int32_t c_before = c.ht;
+  n.ht = c_before - 1;
+  c.ht = c_before - 1;
+  g.ht = c_before;
+  return gk;
+}
+
+// Repairs `k` after an insertion made its side toward `child` two higher,
+// and returns the subtree's new root, which has the subtree's old height.
+// The child's tilt says where the value went there: single or double.
+[[gnu::noinline]] Number repair_insertion(const TreeNodes& t, Number k, Number child,
+                                          int32_t value, bool child_is_left) {
+  node& n = t[k];
+  node& c = t[child];
+  const bool went_left = c.tilt > 0;
+  const bool twice = went_left != child_is_left;
+  report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left, twice);
+  if (t.observed()) {
+    if (child_is_left) {
+      if (twice) n.left.set_number(turn_left(t, child));
+      return turn_right(t, k);
+    }
+    if (twice) n.right.set_number(turn_right(t, child));
+    return turn_left(t, k);
+  }
+  return twice ? rotate_twice(t, n, k, c, child, child_is_left)
+               : rotate_once(n, k, c, child, child_is_left);
+}
+
+// Repairs `k` after a deletion made its `heavy_left` side two higher than
+// the other, and returns the subtree's new root; `*shorter` tells whether
+// the subtree lost a level.
+[[gnu::noinline]] Number repair_deletion(const TreeNodes& t, Number k, bool heavy_left,
+                                         bool* shorter) {
+  node& n = t[k];
+  const int32_t before = n.ht;
+  if (t.observed()) {
+    const Number top = heavy_left ? repair_left_heavy(t, k) : repair_right_heavy(t, k);
+    *shorter = t[top].ht != before;
+    return top;
+  }
+  const Number ck = heavy_left ? n.left.number() : n.right.number();
+  node& c = t[ck];
+  const int32_t toward_c = heavy_left ? 1 : -1;
+  if (c.tilt == -toward_c) {
+    *shorter = true;
+    return rotate_twice(t, n, k, c, ck, heavy_left);
+  }
+  *shorter = c.tilt != 0;
+  return rotate_once(n, k, c, ck, heavy_left);
+}
+
 // The apply half of an insertion, shared by insert() and insert_along():
 // links the new leaf `leaf` for `value` below path[depth - 1], the last node
 // of the path an insertion's descent finds (the whole path, from the root),
-// then walks back up: rebalances, refreshes the heights, and returns the new
+// then walks back up: the side it came from is a level higher, which the
+// node's tilt takes in; a node two higher is repaired. Returns the new
 // root. Once a subtree keeps its root and its height, nothing above it
 // changes: `*top` is set to the depth of the highest node whose links it may
 // have written (0 where the root may have changed).
@@ -243,73 +352,67 @@ template <typename Path>
                                                    const Path& path, size_t depth, node* leaf,
                                                    size_t* top) {
   Number child = t.number_of(leaf);
+  bool grew = true;  // the subtree at `child` is a level higher than before
   *top = 0;
   while (depth > 0) {
-    const Number before = path[--depth];
-    Number k = before;
+    const Number k = path[--depth];
     node& n = t[k];
     // The link is set without a branch on the side, a coin toss; only an
     // imbalance, rare, branches on it. Equal values go left.
     const int64_t difference = compared(n, value);
     set_child_toward(n, difference, child);
-    const int32_t too_heavy = difference < 0 ? -2 : 2;
-    if (__builtin_expect(t.balance(n) == too_heavy, 0)) {
-      if (difference < 0) {
-        // The side the value took at the child decides single or double.
-        const bool went_left = !(t[child].data < value);
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
-                         went_left);
-        if (went_left) n.right.set_number(turn_right(t, child));
-        k = turn_left(t, k);
-      } else {
-        const bool went_left = value <= t[child].data;
-        report_imbalance(t, TreeEvent::Kind::insert_imbalance, n, child, value, went_left,
-                         !went_left);
-        if (!went_left) n.left.set_number(turn_left(t, child));
-        k = turn_right(t, k);
-      }
-    }
-    node& top_node = t[k];
-    const int32_t ht = t.height(top_node);
-    if (k == before && top_node.ht == ht) {
+    const int32_t tilt = n.tilt + (difference < 0 ? -1 : 1);
+    if (!grew || tilt == 0) {  // the height is kept
+      if (grew) n.tilt = 0;
       *top = depth;
       return root;
     }
-    top_node.ht = ht;
+    if (__builtin_expect(tilt == 2 || tilt == -2, 0)) {
+      child = repair_insertion(t, k, child, value, tilt > 0);
+      grew = false;
+      continue;
+    }
+    n.tilt = tilt;
+    n.ht = n.ht + 1;
     child = k;
   }
   return &t[child];
 }
 
 // Links `child` in place of the node that left, below path[depth - 1] on
-// the side `went_right(depth - 1)` tells, then walks back up as insert does:
-// rebalances, refreshes the heights, and returns the new root, stopping
-// where a subtree keeps its root and its height (`*top` as link_leaf's).
+// the side `went_right(depth - 1)` tells, then walks back up as insert does,
+// with the side it came from a level lower: rebalances, refreshes the
+// heights and tilts, and returns the new root, stopping where a subtree
+// keeps its root and its height (`*top` as add_leaf_along's).
 // went_right(d) is asked before node path[d] is written.
 template <typename Path, typename WentRight>
 [[gnu::always_inline]] inline node* link_in_place(const TreeNodes& t, node* root, const Path& path,
                                                   const WentRight& went_right, size_t depth,
                                                   Number child, size_t* top) {
+  bool shrank = true;  // the subtree at `child` is a level lower than before
   *top = 0;
   while (depth > 0) {
-    const Number before = path[--depth];
-    Number k = before;
+    const Number k = path[--depth];
     node& n = t[k];
-    if (went_right(depth)) {
+    const bool right = went_right(depth);
+    if (right) {
       n.right.set_number(child);
-      if (t.balance(n) == 2) k = repair_left_heavy(t, k);
     } else {
       n.left.set_number(child);
-      if (t.balance(n) == -2) k = repair_right_heavy(t, k);
     }
-    node& top_node = t[k];
-    const int32_t ht = t.height(top_node);
-    if (k == before && top_node.ht == ht) {
+    const int32_t tilt = n.tilt + (right ? 1 : -1);
+    if (!shrank || tilt == 1 || tilt == -1) {  // the height is kept
+      if (shrank) n.tilt = tilt;
       *top = depth;
       return root;
     }
-    top_node.ht = ht;
-    child = k;
+    if (tilt == 0) {
+      n.tilt = 0;
+      n.ht = n.ht - 1;
+      child = k;
+      continue;
+    }
+    child = repair_deletion(t, k, tilt > 0, &shrank);
   }
   return t.pointer(child);
 }
@@ -614,7 +717,7 @@ void hand_values(const node* root, const TreeObserver* observer, const ValueSink
 // inline where insertions make their leaf.
 [[gnu::always_inline]] inline node* new_leaf(int32_t value) {
   void* const slot = node_pool().allocate();
-  return slot == nullptr ? nullptr : new (slot) node{value, 0, {}, {}};
+  return slot == nullptr ? nullptr : new (slot) node{value, 0, 0, {}, {}};
 }
 
 node* create(int32_t value, const TreeObserver* observer) {

@@ -11,6 +11,7 @@
 //   Height:  a leaf's `ht` is 0; any other node's `ht` is one more than the
 //            greater `ht` of its present children (heights count edges).
 //   Balance: every node's `balance_factor` is -1, 0 or +1.
+//   Tilt:    every node's `tilt` is its `balance_factor`.
 #ifndef AVL_TREE_H_
 #define AVL_TREE_H_
 
@@ -48,12 +49,16 @@ class NodeLink {
   uint32_t number_ = 0;
 };
 
-// 16 bytes, one pool slot: four 32-bit fields.
+// 16 bytes, one pool slot: four 32-bit fields, `ht` sharing its own with
+// `tilt`.
 struct node {
-  int32_t data;    // the stored value
-  int32_t ht;      // height of the subtree rooted here, in edges
-  NodeLink left;   // no node when there is no left child
-  NodeLink right;  // no node when there is no right child
+  int32_t data;      // the stored value
+  int32_t tilt : 8;  // balance_factor(this), kept here so that an insertion
+                     // or a deletion finds it on its way back up without
+                     // reading the other child, a cache miss past the caches
+  int32_t ht : 24;   // height of the subtree rooted here, in edges
+  NodeLink left;     // no node when there is no left child
+  NodeLink right;    // no node when there is no right child
 };
 
 // Returns a new leaf holding `value`, or nullptr when no memory is left.

@@ -23,8 +23,11 @@ static_assert(offsetof(node, data) == 0 && offsetof(node, left) == 8 &&
 struct Paths {
   int32_t value[kMaxWays];
   PathKind kind[kMaxWays];
-  // All ones where the path's operation reads the heights of the way's other
-  // children on its way back up (insertions and deletions), else 0.
+  // All ones where the path's operation may read the way's other children
+  // on its way back up, else 0: a deletion's repair reads the other child,
+  // the heavier side, and repairs after a deletion are common at the bottom
+  // of the tree. An insertion finds all it needs in the tilts on its way,
+  // and a search goes back up no way.
   int32_t sibling_mask[kMaxWays];
   bool* found;
   Ways* ways;
@@ -72,7 +75,7 @@ bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
         const char* const links = reinterpret_cast<const char*>(&n) + offsetof(node, left);
         std::memcpy(&next, links + side * sizeof(NodeLink), sizeof next);
         // The child the path goes to, and the other one where its operation
-        // reads that one's height on the way back up (not a search's).
+        // may read it on the way back up (a deletion's).
         Number other = 0;
         std::memcpy(&other, links + (1 - side) * sizeof(NodeLink), sizeof other);
         __builtin_prefetch(slots.at(next));
@@ -125,8 +128,8 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
       const __m256i greater = _mm256_cmpgt_epi32(value, data);
       __m256i next = _mm256_blendv_epi8(left, right, greater);
       // The child the path goes to, and the other one where the path's
-      // operation reads its height on the way back up (not a search's): a
-      // gather waits for its loads, where a prefetch lets the walk go on.
+      // operation may read it on the way back up (a deletion's): a gather
+      // waits for its loads, where a prefetch lets the walk go on.
       const __m256i other = _mm256_and_si256(
           _mm256_blendv_epi8(right, left, greater),
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.sibling_mask + 8 * g)));
@@ -185,7 +188,7 @@ bool walk_ways(const node* root, const int32_t* values, const PathKind* kinds, s
     w.matched[k] = Ways::kNoMatch;
     p.value[k] = values[k];
     p.kind[k] = kinds[k];
-    p.sibling_mask[k] = kinds[k] == PathKind::search ? 0 : -1;
+    p.sibling_mask[k] = kinds[k] == PathKind::deletion ? -1 : 0;
     if (found != nullptr) found[k] = false;
   }
   bool walked = false;

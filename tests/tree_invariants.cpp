@@ -19,6 +19,9 @@ int checked_height(const node* n, std::string* fault) {
                ", true height " + std::to_string(actual);
     } else if (left - right < -1 || left - right > 1) {
       *fault = "node " + std::to_string(n->data) + " has balance " + std::to_string(left - right);
+    } else if (n->tilt != left - right) {
+      *fault = "node " + std::to_string(n->data) + " stores tilt " + std::to_string(n->tilt) +
+               ", true balance " + std::to_string(left - right);
     }
   }
   return actual;

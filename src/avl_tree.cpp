@@ -297,8 +297,8 @@ Number rotate_twice(const TreeNodes& t, node& n, Number k, node& c, Number ck, b
 // Repairs `k` after an insertion made its side toward `child` two higher,
 // and returns the subtree's new root, which has the subtree's old height.
 // The child's tilt says where the value went there: single or double.
-[[gnu::noinline]] Number repair_insertion(const TreeNodes& t, Number k, Number child,
-                                          int32_t value, bool child_is_left) {
+[[gnu::noinline]] Number repair_insertion(const TreeNodes& t, Number k, Number child, int32_t value,
+                                          bool child_is_left) {
   node& n = t[k];
   node& c = t[child];
   const bool went_left = c.tilt > 0;

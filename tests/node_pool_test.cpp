@@ -11,9 +11,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "avl_tree.h"
 #include "sanitizer_build.h"

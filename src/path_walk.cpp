@@ -79,7 +79,7 @@ bool walk_plainly(const SlotRange slots, Paths& p, size_t count) {
         Number other = 0;
         std::memcpy(&other, links + (1 - side) * sizeof(NodeLink), sizeof other);
         __builtin_prefetch(slots.at(next));
-        __builtin_prefetch(slots.at(other & static_cast<Number>(p.sibling_mask[k])));
+        if (p.sibling_mask[k] != 0) __builtin_prefetch(slots.at(other));
         if (__builtin_expect(difference == 0, 0)) next = p.met(k, n, round, next);
       }
       live |= next;
@@ -133,10 +133,13 @@ __attribute__((target("avx2"))) bool walk_widely(const SlotRange slots, Paths& p
       const __m256i other = _mm256_and_si256(
           _mm256_blendv_epi8(right, left, greater),
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p.sibling_mask + 8 * g)));
-      Number children[16];
+      Number children[8];
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(children), next);
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(children + 8), other);
       for (Number child : children) __builtin_prefetch(slots.at(child));
+      if (!_mm256_testz_si256(other, other)) {  // none where no deletion walks
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(children), other);
+        for (Number child : children) __builtin_prefetch(slots.at(child));
+      }
       const __m256i met = _mm256_and_si256(_mm256_cmpeq_epi32(value, data), going);
       if (__builtin_expect(!_mm256_testz_si256(met, met), 0)) {
         Number lanes[8];

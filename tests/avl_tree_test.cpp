@@ -297,22 +297,34 @@ std::string shape_of(const node* n) {
 }
 
 TEST(Randomized, SameShapesHeightsAndTraversalsAsThePlainRecursiveForm) {
+  // A watched operation repairs one rotation at a time, each told, the
+  // heights read from the children; an unwatched one from the tilts alone.
+  // Both must leave the plain form's tree, tilts kept.
+  const TreeObserver listener{[](const TreeEvent&, void*) {}, nullptr};
   for (uint32_t seed = 1; seed <= 18; ++seed) {
     std::mt19937 rng(seed);
     const int mode = static_cast<int>(seed % 3);
     Tree tree;
+    Tree watched;
     node* reference = nullptr;
     for (int step = 0; step < 3000; ++step) {
       const bool grow = (step / 300) % 2 == 0;
       const int32_t v = draw(rng, mode);
       if (std::uniform_int_distribution<int>(0, 9)(rng) < (grow ? 7 : 3)) {
         tree.root = insert(tree.root, v);
+        watched.root = insert(watched.root, v, &listener);
         reference = plain_insert(reference, v);
       } else {
         tree.root = deleteNode(tree.root, v);
+        watched.root = deleteNode(watched.root, v, &listener);
         reference = plain_delete(reference, v);
       }
       ASSERT_EQ(shape_of(tree.root), shape_of(reference)) << "seed " << seed << " step " << step;
+      ASSERT_EQ(shape_of(watched.root), shape_of(reference)) << "seed " << seed << " step " << step;
+      if (step % 10 == 0) {
+        ASSERT_EQ(tree_fault(tree.root), "") << "seed " << seed << " step " << step;
+        ASSERT_EQ(tree_fault(watched.root), "") << "seed " << seed << " step " << step;
+      }
       if (step % 50 == 0) {
         // The traversals fetch ahead as they go; they must still write
         // exactly the plain walk's values.

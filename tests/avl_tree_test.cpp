@@ -13,21 +13,11 @@
 #include <vector>
 
 #include "path_walk.h"
+#include "test_tree.h"
 #include "tree_invariants.h"
 #include "tree_output.h"
 
 namespace {
-
-// Owns a tree for one test and gives it back to the heap at the end.
-struct Tree {
-  node* root = nullptr;
-  explicit Tree(std::initializer_list<int32_t> values = {}) {
-    for (int32_t v : values) root = insert(root, v);
-  }
-  ~Tree() { destroy_tree(root); }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-};
 
 std::string preorder_of(const node* root) { return written_by(preorder, root); }
 

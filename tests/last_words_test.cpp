@@ -14,18 +14,9 @@
 
 #include <string>
 
-namespace {
+#include "child_process.h"
 
-// Waits for `child` to end; one that has not ended in a minute is killed,
-// so that a fault that keeps it going fails the test instead of holding it.
-int ended_within_a_minute(pid_t child) {
-  int status = 0;
-  for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
-    if (tenths == 600) kill(child, SIGKILL);
-    usleep(100000);
-  }
-  return status;
-}
+namespace {
 
 // How a child ended and what it wrote on the pipe it was given.
 struct Ending {

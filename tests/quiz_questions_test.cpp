@@ -12,19 +12,9 @@
 #include "avl_tree.h"
 #include "picture.h"
 #include "step_tree.h"
+#include "test_tree.h"
 
 namespace {
-
-// A tree made by inserting `values`, given back at the end.
-struct Tree {
-  explicit Tree(const std::vector<int32_t>& values) {
-    for (const int32_t v : values) root = insert(root, v);
-  }
-  ~Tree() { destroy_tree(root); }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-  node* root = nullptr;
-};
 
 // The step that comes after an insertion, before its picture.
 LessonStep insertion_step(const Picture& picture, int number) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "child_process.h"
 #include "scratch_directory.h"
 
 namespace {
@@ -234,17 +235,6 @@ TEST(ReplacingFile, ANameWithoutADirectoryIsWrittenInTheWorkingOne) {
   free(before);
   EXPECT_EQ(read_file(scratch.path + "/page.html"), "here");
   EXPECT_EQ(files_in(scratch.path), std::vector<std::string>({"page.html"}));
-}
-
-// Waits for `child` to end; one that has not ended in a minute is killed,
-// so that a fault that keeps it going fails the test instead of holding it.
-int ended_within_a_minute(pid_t child) {
-  int status = 0;
-  for (int tenths = 0; waitpid(child, &status, WNOHANG) == 0; ++tenths) {
-    if (tenths == 600) kill(child, SIGKILL);
-    usleep(100000);
-  }
-  return status;
 }
 
 // Runs `body` in a child process; returns its wait status.

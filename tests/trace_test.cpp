@@ -25,6 +25,7 @@
 #include "lesson_page.h"
 #include "menu_loop.h"
 #include "scratch_directory.h"
+#include "step_tree_of.h"
 #include "trace_terminal.h"
 #include "tree_drawing.h"
 #include "tree_output.h"
@@ -714,17 +715,6 @@ TEST(Trace, WithRepeatedValuesEveryNodeMarkedAsChangedDidChange) {
   }
   EXPECT_GT(copies, 100);
   EXPECT_GT(met_above, 10);  // the case that matters was met
-}
-
-// Returns the step's tree of `picture`, as the trace makes it.
-StepTree tree_of(const Picture& picture) {
-  NodeIds ids;
-  return step_tree_of(picture, &ids);
-}
-StepTree tree_of(const node* root) {
-  Picture picture;
-  picture.root = root;
-  return tree_of(picture);
 }
 
 TEST(TreeDrawing, CompactTopDownUntilTooWideThenSideways) {

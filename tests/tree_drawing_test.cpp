@@ -13,19 +13,9 @@
 #include <vector>
 
 #include "avl_tree.h"
+#include "step_tree_of.h"
 
 namespace {
-
-// Returns the step's tree of `picture`, as the trace makes it.
-StepTree tree_of(const Picture& picture) {
-  NodeIds ids;
-  return step_tree_of(picture, &ids);
-}
-StepTree tree_of(const node* root) {
-  Picture picture;
-  picture.root = root;
-  return tree_of(picture);
-}
 
 TEST(TreeDrawing, HeightsBesideTheFactorsWhenAskedButNeverWithTheFactorsHidden) {
   node* root = nullptr;

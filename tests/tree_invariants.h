@@ -9,7 +9,7 @@
 
 #include "avl_tree.h"
 
-// Returns "" when order, stored heights and balance all hold under `root`,
+// Returns "" when order, stored heights, balance and tilts all hold under `root`,
 // otherwise a description of the first fault found.
 std::string tree_fault(const node* root);
 

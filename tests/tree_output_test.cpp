@@ -12,20 +12,10 @@
 #include <string>
 
 #include "avl_tree.h"
+#include "test_tree.h"
 #include "tree_invariants.h"
 
 namespace {
-
-// Owns a tree for one test and gives it back to the heap at the end.
-struct Tree {
-  node* root = nullptr;
-  explicit Tree(std::initializer_list<int32_t> values = {}) {
-    for (int32_t v : values) root = insert(root, v);
-  }
-  ~Tree() { destroy_tree(root); }
-  Tree(const Tree&) = delete;
-  Tree& operator=(const Tree&) = delete;
-};
 
 using Traversal = void (*)(const node*);
 
